@@ -818,7 +818,11 @@ void PathBounds(const Path& path, const PMMatrix& m, PMRect& r, bool& any)
 
 // ---- Document ----
 
-Document::Document(std::string name, PMRect pageSize) : fName(std::move(name))
+namespace {
+std::atomic<uint64> gDocumentsMade{0};
+}  // namespace
+
+Document::Document(std::string name, PMRect pageSize) : fName(std::move(name)), fSerial(++gDocumentsMade)
 {
     fState.records.push_back(nullptr);  // UID 0 is nil
     fRoot = NewRecord(Kind::Document, kDocBoss);
@@ -992,7 +996,7 @@ void Document::UndoEdit(State& state, const JournalEntry& entry)
         return;
     }
     if (entry.kind == Journaled::Record) {
-        state.records.Slot(static_cast<std::size_t>(entry.story.Get())) = entry.record;
+        state.records.Slot(static_cast<std::size_t>(entry.story.Get())) = std::static_pointer_cast<Record>(entry.record);
         return;
     }
     auto& slot = state.records.Slot(static_cast<std::size_t>(entry.story.Get()));
@@ -1016,11 +1020,13 @@ void Document::UndoEdit(State& state, const JournalEntry& entry)
         story.threads.Replace(r.at, r.count, threads.data(), threads.size());
         break;
     }
-    case Journaled::Tables: {
-        const std::vector<UID> tables = KeptAs<UID>(r.old, entry.kept);
-        story.tables.Replace(r.at, r.count, tables.data(), tables.size());
+    case Journaled::Tables:
+    case Journaled::Children: {
+        const std::vector<UID> uids = KeptAs<UID>(r.old, entry.kept);
+        (entry.kind == Journaled::Tables ? story.tables : story.children).Replace(r.at, r.count, uids.data(), uids.size());
         break;
     }
+    case Journaled::Part: story.Part().Put(std::static_pointer_cast<PartHead>(entry.record)); break;
     case Journaled::Made:
     case Journaled::Record: break;
     }

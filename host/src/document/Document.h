@@ -171,6 +171,10 @@ public:
     Record& Edit(UID uid);
     // A new record under `parent` (none: kInvalidUID), made whole before it is stored.
     UID NewRecord(Kind kind, ClassID cls, UID parent = kInvalidUID);
+    // Stores a record made whole under the next UID: storing one complete takes no state of the document inside an
+    // open sequence (it is journaled), where editing one just stored would. UIDsExhausted (nothing changes) when
+    // the document has handed out its last UID.
+    UID AddRecord(std::shared_ptr<Record> record);
     // A new footnote of `story`. A footnote's record holds its kind, class and story alone: the footnotes of a
     // story share one (a shared record is copied before it is changed), so that a note costs its UID's slot.
     UID NewFootnoteRecord(UID story);
@@ -219,6 +223,8 @@ public:
         fOpened = opened;
     }
     uint64 Opened() const { return fOpened; }
+    // Told apart from every other document the process made, also one made where a closed one was.
+    uint64 Serial() const { return fSerial; }
     // The command whose capture was armed last (0: none).
     uint64 ArmedFrame() const { return fArmedFrame; }
     // Captures nest: the latest armed is the first ended.
@@ -349,13 +355,15 @@ public:
     // Whether `story` holds just what NewStory gives a new story and is shown by the frame item `frameItem` alone.
     bool IsBlankStory(UID story, UID frameItem) const;
     int32 MainLength(const Record& story) const;
-    // A story's lists (its text, runs, marker lists and threads) being edited; see EditStory.
+    // A story's lists (its text, runs, marker lists and threads) being edited, or any record's children and kind
+    // part; see EditStory.
     class StoryEdit;
     // The story to edit, through its lists. While the command being processed serves only to be put back should it
     // fail (see CaptureArming::journalEdits) and has taken no state, the story is edited in place and each edit
     // writes what it replaced into the journal: a command of a few small edits copies no path of the story's trees
     // and no record. Otherwise it is edited as Edit edits it. Good until the document changes other than through
-    // it. The UID must be a live story.
+    // it. The UID must be live: any record's children and kind part are edited the same way (a topic of the index
+    // and its page entries, made by the hundred thousand in one sequence).
     StoryEdit EditStory(UID uid);
     // A record to change whole, as Edit gives it, but inside an open sequence (as EditStory) without taking the
     // state: the record as it was goes into the journal and a copy takes its place. For a record a command changes
@@ -521,11 +529,12 @@ private:
     // Whether an edit now is journaled instead of taking the state of the command being processed (captures armed).
     bool Journals() const { return fArming && fArming->journalEdits && fCapture && !fCapture->state; }
     // What an edit made in place replaced, kept until the commands that may have to put it back are over: in a list
-    // of a story (the runs of strand `strand`, its text, its marker lists, its threads), the items [at, at + count)
-    // of the list now stand where the old ones stood (`replaced.old`: the runs, or the bytes of the `kept` other
-    // items); or the record made under UID `story` when the records held `at` slots; or the record `story` as it
-    // was (`record`) before a copy took its place.
-    enum class Journaled : uint8 { Runs, Text, Notes, Anchors, Threads, Tables, Made, Record };
+    // of a story (the runs of strand `strand`, its text, its marker lists, its threads, its tables) or of any record
+    // (its children), the items [at, at + count) of the list now stand where the old ones stood (`replaced.old`: the
+    // runs, or the bytes of the `kept` other items); or the record made under UID `story` when the records held `at`
+    // slots; or the record `story` as it was (`record`) before a copy took its place, or its kind part (`record`)
+    // before a copy of the part took its place.
+    enum class Journaled : uint8 { Runs, Text, Notes, Anchors, Threads, Tables, Children, Made, Record, Part };
     struct JournalEntry {
         // Made as it is filled: a value-initialised entry would be zeroed whole first, once per run edit.
         JournalEntry(UID s, uint32 st) : story(s), strand(st) {}
@@ -535,7 +544,7 @@ private:
         Journaled kind = Journaled::Runs;
         uint32 kept = 0;
         RunsReplaced replaced;
-        std::shared_ptr<Record> record;
+        std::shared_ptr<void> record;  // a Record, or a PartHead
     };
     // Puts back in `state` what the entry's edit replaced.
     static void UndoEdit(State& state, const JournalEntry& entry);
@@ -544,9 +553,6 @@ private:
         if (fJournal.size() > size) fJournal.erase(fJournal.begin() + static_cast<std::ptrdiff_t>(size), fJournal.end());
     }
     UID NewPage(UID spread);  // a page at the end of the spread, not laid out
-    // Stores a new record under the next UID; UIDsExhausted (nothing changes) when the document has handed out
-    // its last.
-    UID AddRecord(std::shared_ptr<Record> record);
     // The UIDs from the state's next one up to the UID handed out last go back, with what was made for them: their
     // bosses (one still referenced outlives them as a deleted object's) and compositions.
     void GiveBackUIDs(uint32 handedOut);
@@ -595,6 +601,7 @@ private:
 
     std::string fName;
     std::filesystem::path fFile;
+    const uint64 fSerial;
     State fState;
     UID fRoot;
     std::shared_ptr<Record> fFootnoteRecord;  // the record of the footnotes made last

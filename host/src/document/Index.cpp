@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
+#include <initializer_list>
 #include <mutex>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -98,61 +99,92 @@ OrderPrefix PrefixOf(const TopicOrder& order, UID topic)
 
 int ComparePrefixes(const OrderPrefix& a, const OrderPrefix& b) { return std::memcmp(a.bytes.data(), b.bytes.data(), a.bytes.size()); }
 
-// The order prefixes of each parent's children (in the children's order) for the records the parents are now
-// and were lately, so that a search reads the records only among siblings whose prefixes tie, and undoing and
-// redoing the last changes finds its prefixes again. Kept with the parent record they were read from: a record
-// is never changed while another holder shares it, so they are current exactly while the document holds it.
-struct SiblingPrefixes {
-    using Prefixes = PersistentSeq<OrderPrefix>;
-    static constexpr std::size_t kVersions = 8;
-    static constexpr std::size_t kFewest = 2 * ChildList::kSmall;  // fewer siblings are searched directly
-    struct Version {
-        std::shared_ptr<const Record> parent;
-        Prefixes prefixes;
+// Where a document's record changes stood when something read from some of its records was last found current:
+// it stays current while none of those records changes (Document::RecordChangesSince). Records are edited in place
+// inside a sequence, so that what was read of one is told current by the changes logged since, not by the record
+// object it was read from; nothing read holds a record, which would make the next edit of it copy it.
+struct Currency {
+    uint64 document = 0;  // Document::Serial
+    uint64 mark = 0;
+    // Whether none of `uids` changed since (the mark moved up to now, so that the next look reads only what
+    // changes from here on).
+    bool Holds(const Document& doc, std::initializer_list<UID> uids) { return Holds(doc, std::span<const UID>(uids.begin(), uids.size())); }
+    bool Holds(const Document& doc, std::span<const UID> uids)
+    {
+        if (document != doc.Serial()) return false;
+        const auto since = doc.RecordChangesSince(mark);
+        if (!since) return false;
+        for (const UID changed : *since) {
+            if (std::find(uids.begin(), uids.end(), changed) != uids.end()) return false;
+        }
+        mark = doc.RecordChangeMark();
+        return true;
+    }
+    // What was read is current now.
+    void Renew(const Document& doc)
+    {
+        document = doc.Serial();
+        mark = doc.RecordChangeMark();
+    }
+};
+
+// What was read of some records of a document, by record, each kept current by the edits made here.
+template <class Value>
+struct KeptReadings {
+    struct Kept {
+        Currency currency;
+        Value value;
     };
     std::mutex mutex;
-    const Document* doc = nullptr;
-    std::unordered_map<uint32, std::deque<Version>> parents;  // newest first
+    uint64 document = 0;
+    std::unordered_map<uint32, Kept> records;
 
-    // The prefixes of the parent's children as the document holds them now.
+    // What is read of the record now: `read(record)` when what was kept is not current.
+    template <class Read>
+    const Value& Of(const Document& d, UID uid, Read&& read)
+    {
+        if (document != d.Serial()) {
+            records.clear();
+            document = d.Serial();
+        }
+        Kept& kept = records[uid.Get()];
+        if (!kept.currency.Holds(d, {uid})) {
+            kept.value = read(*d.Get(uid));
+            kept.currency.Renew(d);
+        }
+        return kept.value;
+    }
+    // What was kept of the record, when it is current, for an edit of the record to change with it (Changed); null
+    // otherwise.
+    Kept* Current(const Document& d, UID uid)
+    {
+        if (document != d.Serial()) return nullptr;
+        const auto found = records.find(uid.Get());
+        return found != records.end() && found->second.currency.Holds(d, {uid}) ? &found->second : nullptr;
+    }
+    // The record changed by `change` (given what was kept) since Current gave `kept`.
+    template <class Change>
+    static void Changed(const Document& d, Kept* kept, Change&& change)
+    {
+        if (!kept) return;
+        change(kept->value);
+        kept->currency.Renew(d);
+    }
+};
+
+// The order prefixes of each parent's children (in the children's order), so that a search reads the records only
+// among siblings whose prefixes tie.
+using Prefixes = PersistentSeq<OrderPrefix>;
+struct SiblingPrefixes : KeptReadings<Prefixes> {
+    static constexpr std::size_t kFewest = 2 * ChildList::kSmall;  // fewer siblings are searched directly
     const Prefixes& Of(const Document& d, UID parent)
     {
-        if (doc != &d) {
-            parents.clear();
-            doc = &d;
-        }
-        const std::shared_ptr<Record>& now = d.CurrentState().records[parent.Get()];
-        std::deque<Version>& versions = parents[parent.Get()];
-        const auto it = std::find_if(versions.begin(), versions.end(), [&](const Version& v) { return v.parent == now; });
-        if (it != versions.end()) {
-            std::rotate(versions.begin(), it, it + 1);
-            return versions.front().prefixes;
-        }
-        std::vector<OrderPrefix> prefixes;
-        prefixes.reserve(now->children.size());
-        for (const UID child : now->children) prefixes.push_back(PrefixOf(OrderOf(*d.Get(child)), child));
-        Keep(versions, Version{now, Prefixes(prefixes)});
-        return versions.front().prefixes;
-    }
-    // The parent, which was `before`, changed its children by `change` (given the prefixes of before): when
-    // its prefixes were kept, the changed ones are kept beside them.
-    template <class Change>
-    void Changed(const Document& d, UID parent, const Record* before, Change&& change)
-    {
-        if (doc != &d) return;
-        const auto found = parents.find(parent.Get());
-        if (found == parents.end()) return;
-        std::deque<Version>& versions = found->second;
-        const auto it = std::find_if(versions.begin(), versions.end(), [&](const Version& v) { return v.parent.get() == before; });
-        if (it == versions.end()) return;
-        Prefixes prefixes = it->prefixes;
-        change(prefixes);
-        Keep(versions, Version{d.CurrentState().records[parent.Get()], std::move(prefixes)});
-    }
-    static void Keep(std::deque<Version>& versions, Version v)
-    {
-        versions.push_front(std::move(v));
-        if (versions.size() > kVersions) versions.pop_back();
+        return KeptReadings::Of(d, parent, [&](const Record& now) {
+            std::vector<OrderPrefix> prefixes;
+            prefixes.reserve(now.children.size());
+            for (const UID child : now.children) prefixes.push_back(PrefixOf(OrderOf(*d.Get(child)), child));
+            return Prefixes(prefixes);
+        });
     }
 };
 SiblingPrefixes gSiblingPrefixes;
@@ -177,7 +209,7 @@ std::size_t SiblingBound(const Document& doc, UID parent, const TopicOrder& orde
         return c < 0 || (c == 0 && OrderOf(*doc.Get(at.topic)) < order);
     };
     std::lock_guard lock(gSiblingPrefixes.mutex);
-    const SiblingPrefixes::Prefixes& prefixes = gSiblingPrefixes.Of(doc, parent);
+    const Prefixes& prefixes = gSiblingPrefixes.Of(doc, parent);
     // Halving [lo, hi) a leaf of prefixes at a time: the part of the leaf within it lies wholly before the
     // bound, wholly after it, or holds it.
     while (lo < hi) {
@@ -240,14 +272,14 @@ std::size_t SiblingIndex(const Document& doc, UID parent, UID topic)
     return children.size();
 }
 
-// The topic a key led to last, with the records on its path (the index, then each topic) as they were then.
-// While the document holds the very same records, the key leads to the same topic: a record is never changed
-// while another holder shares it (the document changes a copy), and a topic keeps the texts it was made with.
-// Making a topic and then its page entry looks the key up twice; the second time costs no search.
+// The topic a key led to last, with the records on its path (the index, then each topic). While none of them
+// changed, the key leads to the same topic (a topic keeps the texts it was made with). Making a topic and then its
+// page entry looks the key up twice; the second time costs no search.
 struct TopicMemo {
     std::mutex mutex;
     std::vector<std::pair<std::string, std::string>> levels;  // display and sort text
-    std::vector<std::pair<UID, std::shared_ptr<const Record>>> path;
+    std::vector<UID> path;
+    Currency currency;
 
     static std::vector<std::pair<std::string, std::string>> Levels(const IndexTopicKey& key)
     {
@@ -256,14 +288,10 @@ struct TopicMemo {
         return out;
     }
     // The topic, or none when the memo is of another key or path.
-    UID Find(const Document& doc, UID index, const std::vector<std::pair<std::string, std::string>>& key) const
+    UID Find(const Document& doc, UID index, const std::vector<std::pair<std::string, std::string>>& key)
     {
-        if (path.empty() || path.front().first != index || key != levels) return kInvalidUID;
-        const auto& records = doc.CurrentState().records;
-        for (const auto& [uid, record] : path) {
-            if (uid.Get() >= records.size() || records[uid.Get()] != record) return kInvalidUID;
-        }
-        return path.back().first;
+        if (path.empty() || path.front() != index || key != levels || !currency.Holds(doc, path)) return kInvalidUID;
+        return path.back();
     }
     void Keep(const Document& doc, UID index, std::vector<std::pair<std::string, std::string>> key, UID topic)
     {
@@ -271,11 +299,12 @@ struct TopicMemo {
         path.clear();
         UID at = topic;
         for (std::size_t n = 0; n <= levels.size() && at.IsValid() && doc.Get(at); ++n) {
-            path.emplace_back(at, doc.CurrentState().records[at.Get()]);
+            path.push_back(at);
             at = at == index ? kInvalidUID : doc.Get(at)->parent;
         }
         std::reverse(path.begin(), path.end());
-        if (path.size() != levels.size() + 1 || path.front().first != index) path.clear();
+        if (path.size() != levels.size() + 1 || path.front() != index) path.clear();
+        currency.Renew(doc);
     }
 };
 TopicMemo gTopicMemo;
@@ -307,19 +336,23 @@ UID EnsureTopic(Document& doc, UID index, const IndexTopicKey& key)
             node = found;
             continue;
         }
-        const UID topic = doc.NewRecord(Kind::Topic, kIndexTopicBoss);
-        Record& t = doc.Edit(topic);
+        // Made whole before it is stored, and its parent's children edited in place: inside the sequence of a
+        // tool's run, a topic made costs the records it makes, not the state of the document.
+        const std::shared_ptr<Record> made = MakeRecord();
+        Record& t = *made;
+        t.kind = Kind::Topic;
+        t.cls = kIndexTopicBoss;
         t.parent = node;
         t.name = key.levels[n].text.GetUTF8String();
-        t.EditTopic().sortText = key.levels[n].sortText.GetUTF8String();
-        t.EditTopic().topicKey = TopicOrderKey(t.name, t.Topic().sortText);
-        const Record* before = doc.Get(node);
-        doc.Edit(node).children.Insert(at, topic);
-        {
-            std::lock_guard lock(gSiblingPrefixes.mutex);
-            const OrderPrefix prefix = PrefixOf(OrderOf(*doc.Get(topic)), topic);
-            gSiblingPrefixes.Changed(doc, node, before, [&](SiblingPrefixes::Prefixes& p) { p.Insert(at, prefix); });
-        }
+        TopicPart& part = t.EditTopic();
+        part.sortText = key.levels[n].sortText.GetUTF8String();
+        part.topicKey = TopicOrderKey(t.name, part.sortText);
+        const OrderPrefix prefix = PrefixOf(OrderOf(t), kInvalidUID);
+        std::lock_guard lock(gSiblingPrefixes.mutex);
+        SiblingPrefixes::Kept* kept = gSiblingPrefixes.Current(doc, node);
+        const UID topic = doc.AddRecord(made);
+        doc.EditStory(node).ReplaceChildren(at, 0, &topic, 1);
+        SiblingPrefixes::Changed(doc, kept, [&](Prefixes& p) { p.Insert(at, OrderPrefix{prefix.bytes, topic}); });
         node = topic;
     }
     std::lock_guard lock(gTopicMemo.mutex);
@@ -349,6 +382,12 @@ const RunList* ReferenceStrand(const Record& story)
 {
     auto it = story.strands.find(kIndexReferenceStrandBoss.Get());
     return it == story.strands.end() ? nullptr : &it->second;
+}
+
+// A page entry's page numbers as resolved, kept when they changed (in place inside a sequence).
+void SetPageNumbers(Document& doc, UID entry, std::string pages)
+{
+    if (doc.Get(entry)->PageEntry().pageNumbers != pages) doc.EditStory(entry).EditPart<PageEntryPart>().pageNumbers = std::move(pages);
 }
 
 void RemoveReferences(Document& doc, const std::vector<UID>& entries)
@@ -391,54 +430,26 @@ StoryReferences ReadStoryReferences(const Record& story)
     return out;
 }
 
-// The references of the stories of the document read last, each kept with the story record it was read from.
-// A record is never changed while another holder shares it (the document changes a copy), so the kept
-// references are current exactly while the document holds the very record they were read from.
-struct ReferenceIndex {
-    std::mutex mutex;
-    const Document* doc = nullptr;
-    struct Kept {
-        std::shared_ptr<const Record> story;
-        StoryReferences refs;
-    };
-    std::unordered_map<uint32, Kept> stories;
+// The references of the stories of the document read last, each kept current by the references added here.
+using ReferenceIndex = KeptReadings<StoryReferences>;
 
-    // The story's references, read again when the story changed since they were read.
-    const StoryReferences& Of(const Document& d, UID story)
-    {
-        if (doc != &d) {
-            stories.clear();
-            doc = &d;
-        }
-        const std::shared_ptr<Record>& now = d.CurrentState().records[story.Get()];
-        Kept& kept = stories[story.Get()];
-        if (kept.story != now) {
-            kept.refs = ReadStoryReferences(*now);
-            kept.story = now;
-        }
-        return kept.refs;
+// A reference [start, end) of `entry` taken into the references of a story: the ranges it meets or touches become
+// one with it.
+void AddReference(StoryReferences& refs, uint32 entry, int32 start, int32 end)
+{
+    auto& ranges = refs[entry];
+    // The ranges the new one meets or touches become one with it.
+    auto first = std::lower_bound(ranges.begin(), ranges.end(), start, [](const auto& r, int32 s) { return r.second < s; });
+    auto last = first;
+    while (last != ranges.end() && last->first <= end) {
+        start = std::min(start, last->first);
+        end = std::max(end, last->second);
+        ++last;
     }
-    // A reference [start, end) of `entry` went into the story, which was `before` until then: when the kept
-    // references were current, they take it in and stay current.
-    void Added(const Document& d, UID story, const Record* before, uint32 entry, int32 start, int32 end)
-    {
-        if (doc != &d) return;
-        const auto it = stories.find(story.Get());
-        if (it == stories.end() || it->second.story.get() != before) return;
-        auto& ranges = it->second.refs[entry];
-        // The ranges the new one meets or touches become one with it.
-        auto first = std::lower_bound(ranges.begin(), ranges.end(), start, [](const auto& r, int32 s) { return r.second < s; });
-        auto last = first;
-        while (last != ranges.end() && last->first <= end) {
-            start = std::min(start, last->first);
-            end = std::max(end, last->second);
-            ++last;
-        }
-        first = ranges.erase(first, last);
-        ranges.insert(first, {start, end});
-        it->second.story = d.CurrentState().records[story.Get()];
-    }
-};
+    first = ranges.erase(first, last);
+    ranges.insert(first, {start, end});
+}
+
 ReferenceIndex gReferences;
 
 // ---- Page numbers ----
@@ -514,7 +525,7 @@ std::vector<IndexReference> ReferencesOf(const Document& doc, UID entry)
     std::lock_guard lock(gReferences.mutex);
     for (UID s : doc.Root().Extra().stories) {
         if (!doc.Get(s)) continue;
-        const StoryReferences& refs = gReferences.Of(doc, s);
+        const StoryReferences& refs = gReferences.Of(doc, s, ReadStoryReferences);
         const auto it = refs.find(entry.Get());
         if (it == refs.end()) continue;
         for (const auto& [start, end] : it->second) out.push_back({s, start, end});
@@ -637,10 +648,7 @@ public:
             if (!DocumentsArea::Get().IsOpen(doc) || !Live(*doc, uid, Kind::Index)) return kInvalidParameterError;
             std::vector<UID> topics = deep ? TopicsOf(*doc, uid) : doc->Get(uid)->children;
             for (UID t : topics) {
-                for (UID e : doc->Get(t)->Topic().entries) {
-                    std::string pages = ResolvePageNumbers(*doc, e);
-                    if (doc->Get(e)->PageEntry().pageNumbers != pages) doc->Edit(e).EditPageEntry().pageNumbers = std::move(pages);
-                }
+                for (UID e : doc->Get(t)->Topic().entries) SetPageNumbers(*doc, e, ResolvePageNumbers(*doc, e));
             }
             return kSuccess;
         });
@@ -812,9 +820,9 @@ protected:
         if (!TopicData(this, IID_ICREATEPAGEENTRYCMDDATA, &doc, &index, &key)) return kInvalidParameterError;
         const UID topic = FindTopicOfKey(*doc, index, *key);
         if (!topic.IsValid()) return kInvalidParameterError;
-        const UID entry = doc->NewRecord(Kind::PageEntry, kIndexPageEntryBoss);
-        doc->Edit(entry).parent = topic;
-        doc->Edit(topic).EditTopic().entries.push_back(entry);
+        // Made whole before it is stored, and the topic's entries edited in place (as a topic is made).
+        const UID entry = doc->NewRecord(Kind::PageEntry, kIndexPageEntryBoss, topic);
+        doc->EditStory(topic).EditPart<TopicPart>().entries.push_back(entry);
         fItems = UIDList(UIDRef(doc, entry));
         return kSuccess;
     }
@@ -837,13 +845,19 @@ protected:
         const Record* story = Live(*doc, storyUID, Kind::Story);
         const int32 start = range->GetStart(), end = range->GetEnd();
         if (!story || start < 0 || end <= start || end > static_cast<int32>(story->text.size())) return kInvalidParameterError;
-        const auto total = static_cast<int32>(story->text.size());
-        Record& s = doc->Edit(storyUID);
-        RunList& runs = s.strands[kIndexReferenceStrandBoss.Get()];
-        if (runs.empty()) runs.push_back(Run{total, {}, {}});
-        RunsModify(runs, start, end - start, [&](RunAttrs& run) { run.overrides[entry.Get()] = styles::AttrValue::Int16(1); });
         std::lock_guard lock(gReferences.mutex);
-        gReferences.Added(*doc, storyUID, story, entry.Get(), start, end);
+        ReferenceIndex::Kept* kept = gReferences.Current(*doc, storyUID);
+        if (!ReferenceStrand(*story)) {
+            RunList& runs = doc->Edit(storyUID).strands[kIndexReferenceStrandBoss.Get()];
+            runs.push_back(Run{static_cast<int32>(story->text.size()), {}, {}});
+        }
+        // The runs of the range take the entry among their overrides, edited in place as any run edit inside a
+        // sequence.
+        const Overrides reference = Overrides::Intern({{entry.Get(), styles::AttrValue::Int16(1)}});
+        doc->TransformRuns(storyUID, kIndexReferenceStrandBoss.Get(), start, end - start, [&](const Run& run) {
+            return Run{run.length, run.style, Overrides::Merged(run.overrides, reference)};
+        });
+        ReferenceIndex::Changed(*doc, kept, [&](StoryReferences& refs) { AddReference(refs, entry.Get(), start, end); });
         fItems = UIDList(UIDRef(doc, entry));
         return kSuccess;
     }
@@ -863,8 +877,7 @@ protected:
         if (!doc || fItems.Length() != 1) return kInvalidParameterError;
         const UID entry = fItems.At(0);
         if (!Live(*doc, entry, Kind::PageEntry) || ReferencesOf(*doc, entry).empty()) return kInvalidParameterError;
-        std::string pages = ResolvePageNumbers(*doc, entry);
-        if (doc->Get(entry)->PageEntry().pageNumbers != pages) doc->Edit(entry).EditPageEntry().pageNumbers = std::move(pages);
+        SetPageNumbers(*doc, entry, ResolvePageNumbers(*doc, entry));
         return kSuccess;
     }
 };
@@ -892,11 +905,11 @@ protected:
         RemoveReferences(*doc, entries);
         const UID parent = doc->Get(topic)->parent;
         const std::size_t at = SiblingIndex(*doc, parent, topic);
-        const Record* before = doc->Get(parent);
-        if (at < before->children.size()) {
-            doc->Edit(parent).children.EraseAt(at);
+        if (at < doc->Get(parent)->children.size()) {
             std::lock_guard lock(gSiblingPrefixes.mutex);
-            gSiblingPrefixes.Changed(*doc, parent, before, [&](SiblingPrefixes::Prefixes& p) { p.Erase(at, 1); });
+            SiblingPrefixes::Kept* kept = gSiblingPrefixes.Current(*doc, parent);
+            doc->Edit(parent).children.EraseAt(at);
+            SiblingPrefixes::Changed(*doc, kept, [&](Prefixes& p) { p.Erase(at, 1); });
         } else {
             doc->Edit(parent).children.Erase(topic);
         }

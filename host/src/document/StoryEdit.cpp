@@ -209,20 +209,31 @@ void Document::StoryEdit::ReplaceThreads(std::size_t at, std::size_t erase, cons
 
 void Document::StoryEdit::ReplaceTables(std::size_t at, std::size_t erase, const UID* tables, std::size_t n)
 {
+    ReplaceUids(fStory->tables, Journaled::Tables, at, erase, tables, n);
+}
+
+void Document::StoryEdit::ReplaceChildren(std::size_t at, std::size_t erase, const UID* children, std::size_t n)
+{
+    ReplaceUids(fStory->children, Journaled::Children, at, erase, children, n);
+}
+
+void Document::StoryEdit::ReplaceUids(ChildList& list, Journaled kind, std::size_t at, std::size_t erase, const UID* items,
+                                      std::size_t n)
+{
     if (erase == 0 && n == 0) return;
     if (fJournal) {
         std::vector<UID> old;
         old.reserve(erase);
         for (std::size_t i = at; i < at + erase;) {
-            const ChildList::Span span = fStory->tables.SpanAt(i);
+            const ChildList::Span span = list.SpanAt(i);
             const std::size_t end = std::min(at + erase, span.start + span.size);
             old.insert(old.end(), span.items + (i - span.start), span.items + (end - span.start));
             i = end;
         }
-        Journal(Journaled::Tables, at, n, old.data(), old.size());
+        Journal(kind, at, n, old.data(), old.size());
     }
     try {
-        fStory->tables.Replace(at, erase, tables, n);
+        list.Replace(at, erase, items, n);
     } catch (...) {
         if (fJournal) fDoc.fJournal.pop_back();
         throw;
