@@ -459,6 +459,32 @@ TEST(PersistentSeqTest, EditsInARowLeaveFullLeavesBehindInEitherDirection)
     }
 }
 
+// A stretch replaced by entries the list holds itself, read from its own storage, in either form.
+TEST(ChildListTest, ReplacingWithItsOwnEntriesReadsThemAsTheyWere)
+{
+    struct Case {
+        std::size_t at, erase, from, n;
+    };
+    const Case cases[] = {{1, 0, 0, 2}, {2, 0, 0, 3}, {0, 2, 3, 2}, {1, 1, 0, 3}, {4, 1, 1, 3}, {0, 0, 0, 3}, {0, 3, 4, 1}, {1, 3, 4, 2}};
+    for (const std::size_t size : {std::size_t(6), ChildList::kSmall + 10}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", at " + std::to_string(c.at) + ", erase " + std::to_string(c.erase) +
+                         ", from " + std::to_string(c.from) + ", n " + std::to_string(c.n));
+            std::vector<UID> ref;
+            for (std::size_t i = 0; i < size; ++i) ref.push_back(UID(static_cast<uint32_t>(i + 1)));
+            ChildList list(ref);
+            const ChildList::Span own = list.SpanAt(c.from);
+            ASSERT_GE(own.start + own.size, c.from + c.n);
+            const std::vector<UID> items(ref.begin() + static_cast<std::ptrdiff_t>(c.from),
+                                         ref.begin() + static_cast<std::ptrdiff_t>(c.from + c.n));
+            list.Replace(c.at, c.erase, own.items + (c.from - own.start), c.n);
+            ref.erase(ref.begin() + static_cast<std::ptrdiff_t>(c.at), ref.begin() + static_cast<std::ptrdiff_t>(c.at + c.erase));
+            ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(c.at), items.begin(), items.end());
+            EXPECT_EQ(list.ToVector(), ref);
+        }
+    }
+}
+
 TEST(ChildListTest, EditsAcrossTheSmallAndLargeFormsMatchAVectorAndLeaveCopiesAlone)
 {
     // Ids repeat (1..60), so that finding and erasing by value, one or many at a time, meet duplicates; the list
@@ -491,6 +517,20 @@ TEST(ChildListTest, EditsAcrossTheSmallAndLargeFormsMatchAVectorAndLeaveCopiesAl
             const std::size_t from = rng() % n;
             const auto found = std::find(ref.begin() + static_cast<std::ptrdiff_t>(from), ref.end(), id);
             EXPECT_EQ(list.IndexOf(id, from), found == ref.end() ? -1 : found - ref.begin());
+        }
+        if (step % 5 == 2) {
+            // A stretch replaced by a few ids, now and then ones the list holds itself (read from its own storage).
+            const std::size_t size = ref.size(), at = rng() % (size + 1), erase = rng() % (std::min<std::size_t>(size - at, 4) + 1);
+            std::vector<UID> items(rng() % 4);
+            for (UID& each : items) each = UID(1 + rng() % 60);
+            const ChildList::Span own = list.SpanAt(0);
+            const bool fromItself = size > 0 && own.size > 0 && rng() % 2 == 0;
+            const std::size_t n = fromItself ? std::min(own.size, items.size()) : items.size();
+            if (fromItself) std::copy_n(own.items, n, items.begin());
+            list.Replace(at, erase, fromItself ? own.items : items.data(), n);
+            ref.erase(ref.begin() + static_cast<std::ptrdiff_t>(at), ref.begin() + static_cast<std::ptrdiff_t>(at + erase));
+            ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(at), items.begin(), items.begin() + static_cast<std::ptrdiff_t>(n));
+            ASSERT_EQ(list.ToVector(), ref) << "step " << step;
         }
         if (step % 97 == 0) kept.emplace_back(list, ref);
         if (step % 1000 == 500) {

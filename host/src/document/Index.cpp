@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
 #include <span>
-#include <tuple>
+#include <string_view>
 #include <unordered_map>
 
 #include "DocImpl.h"
@@ -36,24 +37,46 @@ const Record* Live(const Document& doc, UID uid, Kind kind)
 // What a topic sorts by: its sort text, or its display text when it has none.
 const std::string& OrderText(const Record& topic) { return topic.Topic().sortText.empty() ? topic.name : topic.Topic().sortText; }
 
-// Where a topic stands in index order: its folded key, its order text, its display text.
-using TopicOrder = std::tuple<const std::u32string&, const std::string&, const std::string&>;
+// A byte of UTF-8 with a-z folded to A-Z: the letters are bytes of their own in UTF-8 (every byte of another
+// character is 0x80 or more), and bytes order as the code points they encode, so that comparing folded bytes
+// compares the code points folded (TopicOrderKey) without decoding them.
+unsigned char Folded(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
+}
 
-TopicOrder OrderOf(const Record& topic) { return {topic.Topic().topicKey, OrderText(topic), topic.name}; }
+// Where a topic stands in index order: what it sorts by with a-z folded, then as it stands, then its display text.
+struct TopicOrder {
+    std::string_view order;  // its order text
+    std::string_view name;   // its display text
+    friend std::strong_ordering operator<=>(const TopicOrder& a, const TopicOrder& b)
+    {
+        const std::size_t n = std::min(a.order.size(), b.order.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (const auto c = Folded(a.order[i]) <=> Folded(b.order[i]); c != 0) return c;
+        }
+        if (const auto c = a.order.size() <=> b.order.size(); c != 0) return c;
+        if (const auto c = a.order.compare(b.order) <=> 0; c != 0) return c;
+        return a.name.compare(b.name) <=> 0;
+    }
+    friend bool operator==(const TopicOrder& a, const TopicOrder& b) { return a.order == b.order && a.name == b.name; }
+};
+
+TopicOrder OrderOf(const Record& topic) { return {OrderText(topic), topic.name}; }
 
 int32 SectionOf(const Record& topic)
 {
-    const std::u32string& key = topic.Topic().topicKey;
-    if (key.empty() || key[0] < U'A' || key[0] > U'Z') return 0;
-    return static_cast<int32>(key[0] - U'A') + 1;
+    const std::string& order = OrderText(topic);
+    const unsigned char first = order.empty() ? 0 : Folded(order[0]);
+    return first >= 'A' && first <= 'Z' ? static_cast<int32>(first - 'A') + 1 : 0;
 }
 
 // ---- Sibling order, searched without reading the siblings' records ----
 
-// The first bytes of a topic's place in index order: its folded key, order text and display text, each in an
-// encoding whose bytes order as the code points (or bytes) do (UTF-8 widened to every 32-bit value; bytes 0
-// and 1 escaped) and ended by a zero byte; the rest padded with zero bytes. Two topics whose prefixes differ
-// order as their prefixes do; topics with equal prefixes are told apart by their records.
+// The first bytes of a topic's place in index order: its order text folded, its order text and its display text,
+// each with bytes 0 and 1 escaped and ended by a zero byte; the rest padded with zero bytes. Two topics whose
+// prefixes differ order as their prefixes do; topics with equal prefixes are told apart by their records.
 struct OrderPrefix {
     std::array<unsigned char, 56> bytes{};
     UID topic;
@@ -73,22 +96,13 @@ OrderPrefix PrefixOf(const TopicOrder& order, UID topic)
         if (byte < 2) put(1), put(byte + 1);
         else put(byte);
     };
-    for (const char32_t ch : std::get<0>(order)) {
+    for (const char c : order.order) {
         if (n >= out.bytes.size()) return out;
-        const auto c = static_cast<uint32>(ch);
-        int tail = 0;  // continuation bytes
-        if (c < 0x80) putEscaped(c);
-        else if (c < 0x800) put(0xC0 | c >> 6), tail = 1;
-        else if (c < 0x10000) put(0xE0 | c >> 12), tail = 2;
-        else if (c < 0x200000) put(0xF0 | c >> 18), tail = 3;
-        else if (c < 0x4000000) put(0xF8 | c >> 24), tail = 4;
-        else if (c < 0x80000000) put(0xFC | c >> 30), tail = 5;
-        else put(0xFE), tail = 6;
-        for (int k = tail - 1; k >= 0; --k) put(0x80 | ((c >> (6 * k)) & 0x3F));
+        putEscaped(Folded(c));
     }
     put(0);
-    for (const std::string* text : {&std::get<1>(order), &std::get<2>(order)}) {
-        for (const char c : *text) {
+    for (const std::string_view text : {order.order, order.name}) {
+        for (const char c : text) {
             if (n >= out.bytes.size()) return out;
             putEscaped(static_cast<unsigned char>(c));
         }
@@ -246,8 +260,7 @@ bool ValidKey(const IndexTopicKey& key)
 // among its siblings in index order (after those of the same order).
 UID FindChild(const Document& doc, UID parent, const std::string& text, const std::string& sort, std::size_t* place = nullptr)
 {
-    const std::u32string key = TopicOrderKey(text, sort);
-    const TopicOrder wanted{key, sort.empty() ? text : sort, text};
+    const TopicOrder wanted{sort.empty() ? text : sort, text};
     const ChildList& children = doc.Get(parent)->children;
     // Siblings of one order share their display text; their sort texts may still differ ("x" and "x" [x]).
     std::size_t i = SiblingBound(doc, parent, wanted);
@@ -344,9 +357,7 @@ UID EnsureTopic(Document& doc, UID index, const IndexTopicKey& key)
         t.cls = kIndexTopicBoss;
         t.parent = node;
         t.name = key.levels[n].text.GetUTF8String();
-        TopicPart& part = t.EditTopic();
-        part.sortText = key.levels[n].sortText.GetUTF8String();
-        part.topicKey = TopicOrderKey(t.name, part.sortText);
+        t.EditTopic().sortText = key.levels[n].sortText.GetUTF8String();
         const OrderPrefix prefix = PrefixOf(OrderOf(t), kInvalidUID);
         std::lock_guard lock(gSiblingPrefixes.mutex);
         SiblingPrefixes::Kept* kept = gSiblingPrefixes.Current(doc, node);

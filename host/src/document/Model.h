@@ -563,9 +563,6 @@ struct RecordPart : PartOfType<1> {
 // A topic of the index: its display text is the record's `name`, its subtopics in index order its `children`.
 struct TopicPart : PartOfType<2> {
     std::string sortText;
-    // What it sorts by (its sort text, or its display text when it has none) with a-z folded to A-Z, made once
-    // with the topic (see TopicOrderKey), so that placing a topic decodes nothing per comparison.
-    std::u32string topicKey;
     std::vector<UID> entries;  // its page entries
 
     static const TopicPart& Empty();

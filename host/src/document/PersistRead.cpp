@@ -615,8 +615,6 @@ private:
             for (const auto& [key, hex] : persist->items()) r->EditData().persist[ReadHexKey(key)] = UnhexField(f, hex, "\"persist\"." + key);
         }
         ReadExtra(f, *r);
-        // A topic's order key is made once, as when the topic is made, so that finding and placing topics decode nothing.
-        if (r->kind == Kind::Topic) r->EditTopic().topicKey = TopicOrderKey(r->name, r->Topic().sortText);
         // A footnote with nothing of its own shares its record with the others of its story, as when it is made.
         if (r->kind == Kind::Footnote && r->cls == kFootnoteBoss) {
             std::shared_ptr<Record> shared = fDoc->FootnoteRecord(r->parent);
