@@ -75,6 +75,7 @@
 #include <tuple>
 #include <string_view>
 
+#include "text/KeptProperty.h"
 #include "document/Document.h"
 #include "document/HostCommands.h"
 #include "LineBreaks.h"
@@ -101,20 +102,7 @@ bool IsWideByIcu(char32_t c)
 }
 }  // namespace
 
-bool IsWideCharacter(char32_t c)
-{
-    // The composer asks for every character it sets: what ICU says of a character of the Basic Multilingual Plane
-    // is kept, two bits a character (known, wide).
-    static std::array<std::atomic<std::uint8_t>, 0x10000 / 4> kept{};
-    if (c > 0xFFFF) return IsWideByIcu(c);
-    std::atomic<std::uint8_t>& cell = kept[c >> 2];
-    const unsigned shift = (c & 3) * 2;
-    const unsigned bits = static_cast<unsigned>(cell.load(std::memory_order_relaxed)) >> shift;
-    if (bits & 1) return (bits & 2) != 0;
-    const bool wide = IsWideByIcu(c);
-    cell.fetch_or(static_cast<std::uint8_t>((wide ? 3u : 1u) << shift), std::memory_order_relaxed);
-    return wide;
-}
+bool IsWideCharacter(char32_t c) { return KeptProperty<IsWideByIcu>(c); }
 
 double AdvanceOf(char32_t c, const TextMetrics& m)
 {
@@ -674,7 +662,7 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
     while (i < end) {
         const char32_t c = text[static_cast<std::size_t>(i)];
         if (c == U'\r' || c == U'\n') {
-            glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0.0});
+            glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0, 0, 0.0});
             ++i;
             break;
         }
@@ -691,7 +679,7 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
         }
         // Written in place: a glyph made aside and copied in is read back before its fields are all stored.
         const auto add = [&glyphs, i, x, advance, glyph = set.glyph, turned = set.turned, centre = set.centre, joined = set.joined,
-                          rule = set.rule, down = set.down] {
+                          rule = set.rule, down = set.down, standIn = set.standIn, standInGlyph = set.standInGlyph] {
             ComposedGlyph& g = glyphs.emplace_back();
             g.textIndex = i;
             g.glyph = glyph;
@@ -702,6 +690,8 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
             g.across = centre;
             g.joined = joined ? kTrue : kFalse;
             g.rule = rule ? kTrue : kFalse;
+            g.standIn = standIn;
+            g.standInGlyph = standInGlyph;
             // As set, how far below where its place begins its baseline lies (made relative below).
             g.rise = down;
         };
@@ -713,7 +703,7 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
                 add();
                 ++i;
                 if (i < end && (text[static_cast<std::size_t>(i)] == U'\r' || text[static_cast<std::size_t>(i)] == U'\n')) {
-                    glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0.0});
+                    glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0, 0, 0.0});
                     ++i;
                 }
             } else if (lastBreak > start) {
@@ -750,7 +740,7 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
     // above the origin plus x. (Across a line, characters are set with neither.)
     if (story.vertical) {
         for (ComposedGlyph& g : glyphs) {
-            const bool faced = g.glyph || g.turned || g.rise > 0.0;  // set from a face (a character drawn from a fallback face has no glyph)
+            const bool faced = g.glyph || g.standIn || g.turned || g.rise > 0.0;  // set from a face
             g.across = faced ? line.pointSize / 2 + g.across.Value() : 0.0;
             g.rise = g.rise > 0.0 ? line.pointSize - g.rise : 0.0;
         }
