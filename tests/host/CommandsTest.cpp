@@ -1,17 +1,22 @@
 // Commands, sequences, marks, rollback and undo.
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "CommandFaults.h"
 #include "DocumentFixture.h"
+#include "UIDriver.h"
 #include "document/DocumentsArea.h"
 #include "document/HostCommands.h"
+#include "document/Limits.h"
 #include "document/StoryEdit.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
@@ -296,9 +301,139 @@ TEST_F(CommandsTest, SequenceThatCreatesGroupsAndDeletesRollsBackWithTheSameUIDs
     EXPECT_TRUE(db->IsValidUID(rect));
     EXPECT_FALSE(db->IsValidUID(made));
     EXPECT_FALSE(db->IsValidUID(group));
-    // UIDs handed out inside the rolled-back sequence stay unused.
+    // The UIDs handed out inside the rolled-back sequence are handed out again: no state that stays holds them.
     const UID after = docs.AddRectangle(1, PMRect(0, 0, 5, 5));
-    EXPECT_GT(after.Get(), group.Get());
+    EXPECT_EQ(after, made);
+}
+
+// A run that is put back as if it had never been (a failed command, an aborted sequence, a roll back to a mark)
+// gives back the UIDs it handed out; an interface held on an object it made answers as a deleted object's, also
+// once the UID names a new object. Undo leaves them taken: the redo step holds the objects.
+TEST_F(CommandsTest, UIDsOfARunPutBackAreHandedOutAgainButNotThoseOfAnUndoneStep)
+{
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    // Makes two rectangles, holds the first one's geometry.
+    InterfacePtr<IGeometry> held;
+    const auto makeTwo = [&] {
+        const UID first = docs.AddRectangle(1, PMRect(200, 200, 250, 250));
+        docs.AddRectangle(1, PMRect(0, 0, 20, 20));
+        held.reset(static_cast<IGeometry*>(db->Instantiate(first, IID_IGEOMETRY)));
+    };
+    const auto failingCommand = [&] {
+        return host::doc::ProcessHostCommand(kCommandBoss, "Make and fail", [&](ICommand&) {
+            makeTwo();
+            return kFailure;
+        });
+    };
+    const auto rolledBackToMark = [&](bool ended) {
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+        makeTwo();
+        if (ended) CmdUtils::EndCommandSequence(seq);
+        EXPECT_EQ(CmdUtils::RollBackCommandSequence(seq, mark), kSuccess);
+        if (!ended) CmdUtils::EndCommandSequence(seq);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> runs = {
+        {"a failed command", [&] { EXPECT_EQ(failingCommand(), kFailure); }},
+        {"a failed command in a sequence",
+         [&] {
+             IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+             EXPECT_EQ(failingCommand(), kFailure);
+             CmdUtils::EndCommandSequence(seq);
+         }},
+        {"an aborted sequence",
+         [&] {
+             IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+             makeTwo();
+             CmdUtils::AbortCommandSequence(seq);
+         }},
+        {"a sequence rolled back to its mark, open", [&] { rolledBackToMark(false); }},
+        {"a sequence rolled back to its mark once ended, as a tool's failed run is", [&] { rolledBackToMark(true); }},
+    };
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        const std::string before = docs.Dump();
+        const auto history = docs.History();
+        const uint32 next = db->GetUIDCount();
+        run();
+        EXPECT_EQ(docs.Dump(), before);
+        EXPECT_EQ(docs.History(), history);
+        EXPECT_EQ(db->GetUIDCount(), next);
+        const UID again = docs.AddRectangle(1, PMRect(10, 10, 30, 30));
+        EXPECT_EQ(again.Get(), next);
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->GetPathBoundingBox(), PMRect()) << "the interface held on the object put back is not the new one's";
+        InterfacePtr<IGeometry> now(Ref(again), UseDefaultIID());
+        EXPECT_EQ(now->GetPathBoundingBox(), PMRect(10, 10, 30, 30));
+        held.reset();
+        doc.DeleteItem(again);
+    }
+
+    // Undone, a command's objects are gone but their UIDs stay taken: redo brings them back under them.
+    UID made;
+    ASSERT_EQ(host::doc::ProcessHostCommand(kCommandBoss, "Make", [&](ICommand&) {
+                  made = docs.AddRectangle(1, PMRect(200, 200, 250, 250));
+                  return kSuccess;
+              }),
+              kSuccess);
+    const uint32 next = db->GetUIDCount();
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_FALSE(db->IsValidUID(made));
+    EXPECT_EQ(db->GetUIDCount(), next);
+    ASSERT_TRUE(docs.Redo());
+    EXPECT_TRUE(db->IsValidUID(made));
+    EXPECT_EQ(db->GetUIDCount(), next);
+}
+
+// A document whose next UID is near the last one a document may hand out: a run that would pass it is refused with
+// an alert naming the cap and put back, UIDs and all, so that the document saves and loads as before.
+TEST_F(CommandsTest, ARunPastTheLastUIDIsRefusedNamingItAndTheDocumentStillSaves)
+{
+    const auto dir = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "host";
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "near-the-last-uid.doc";
+    docs.Save(file);
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const uint32 near = host::doc::kMaxDocumentUIDs - 3;  // room for three objects
+    const auto at = text.find("\"nextUID\":") + 10;
+    text.replace(at, text.find_first_not_of("0123456789", at) - at, std::to_string(near));
+    std::ofstream(file, std::ios::binary) << text;
+    db = docs.Load(file);
+    const std::string before = docs.Dump();
+
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    std::vector<ErrorCode> results;
+    for (int i = 0; i < 5; ++i) {
+        results.push_back(host::doc::ProcessHostCommand(kCommandBoss, "Make Rectangle", [&](ICommand&) {
+            docs.AddRectangle(1, PMRect(i, i, i + 10, i + 10));
+            return kSuccess;
+        }));
+    }
+    EXPECT_EQ(results, (std::vector<ErrorCode>{kSuccess, kSuccess, kSuccess, kFailure, kFailure}));
+    EXPECT_EQ(db->GetUIDCount(), host::doc::kMaxDocumentUIDs);
+    const auto alerts = host::driver::AlertLog(driver);
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_NE(alerts.back().find("\u201CMake Rectangle\u201D was refused"), std::string::npos) << alerts.back();
+    EXPECT_NE(alerts.back().find("16777215 object IDs"), std::string::npos) << alerts.back();
+    CmdUtils::EndCommandSequence(seq);
+    ASSERT_EQ(CmdUtils::RollBackCommandSequence(seq, mark), kSuccess);
+    EXPECT_EQ(docs.Dump(), before);
+    EXPECT_EQ(db->GetUIDCount(), near);
+
+    // Outside a command the refusal is an error, and nothing changes either.
+    EXPECT_THROW(
+        {
+            for (int i = 0; i < 4; ++i) docs.AddRectangle(1, PMRect(i, i, i + 10, i + 10));
+        },
+        host::doc::UIDsExhausted);
+    EXPECT_EQ(db->GetUIDCount(), host::doc::kMaxDocumentUIDs);
+    docs.Save(file);
+    docs.Load(file);
 }
 
 TEST_F(CommandsTest, ALayerOfManyItemsKeepsItsStackingOrderThroughMovesDeletesAndGroupsAndUndoesExactly)

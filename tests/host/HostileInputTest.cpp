@@ -143,6 +143,9 @@ TEST_F(HostileInputTest, DamagedCountsAndLengthsAreRefusedByNameWithoutOverflow)
          },
          "table selection lies outside"},
         {"a value of the wrong type", [](json& f) { (*ObjectOfKind(f, "story"))["text"] = 5; }, "object "},
+        {"a topic's field on a story", [](json& f) { (*ObjectOfKind(f, "story"))["sortText"] = "key"; }, "\"sortText\" is a field of a topic"},
+        {"a page entry's field on a table", [](json& f) { (*ObjectOfKind(f, "table"))["pageNumbers"] = "3"; },
+         "\"pageNumbers\" is a field of a page entry"},
         {"nesting deeper than a document", [](json& f) {
              json deep = json::array();
              for (int i = 0; i < 40; ++i) deep = json::array({deep});

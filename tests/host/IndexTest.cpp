@@ -10,6 +10,7 @@
 #include "DocumentFixture.h"
 #include "DocIndex.h"
 #include "core/ObjectModel.h"
+#include "document/HostCommands.h"
 #include "document/Index.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
@@ -419,6 +420,79 @@ TEST_F(IndexTest, ReferencesByEntryFollowEveryEditAndUndo)
             ASSERT_EQ(found, ScannedReferences(doc, story, e)) << "step " << step << ", entry " << e.Get();
         }
     }
+}
+
+// Inside a sequence, as a tool builds an index, topics, entries and references are edited in place: a command that
+// fails after making and changing them, and a roll back to a mark, put back exactly, and what is looked up afterwards
+// (topics among many siblings, an entry's references) is what the document holds.
+TEST_F(IndexTest, InsideASequenceWhatFailsOrIsRolledBackIsPutBackAndLookedUpAsItStands)
+{
+    ASSERT_EQ(CreateIndex(), kSuccess);
+    const auto& doc = *static_cast<host::doc::Document*>(db);
+    const std::string beforeSequence = docs.Dump();
+    IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+    seq->SetName("Build");
+    // More siblings than are searched one by one, each with an entry and a reference.
+    std::vector<std::string> names;
+    std::vector<UID> entries;
+    for (int i = 0; i < 80; ++i) names.push_back("t" + std::to_string(i * 37 % 80));
+    for (const std::string& name : names) {
+        ASSERT_TRUE(Topic(Key({{name.c_str(), ""}})).IsValid());
+        entries.push_back(Entry(Key({{name.c_str(), ""}})));
+        ASSERT_EQ(Reference(entries.back(), static_cast<int32>(entries.size() % 10), static_cast<int32>(entries.size() % 10) + 1), kSuccess);
+        ASSERT_EQ(UpdateEntry(entries.back()), kSuccess);
+    }
+    const auto expectLookups = [&](const std::vector<std::string>& present, const std::vector<std::string>& gone) {
+        InterfacePtr<ITopicList> topics(Index(), UseDefaultIID());
+        for (const std::string& n : present) EXPECT_TRUE(topics->FindTopic(Key({{n.c_str(), ""}})).IsValid()) << n;
+        for (const std::string& n : gone) EXPECT_FALSE(topics->FindTopic(Key({{n.c_str(), ""}})).IsValid()) << n;
+        std::vector<std::string> sorted = present;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<std::string> shown;
+        for (const std::string& line : Lines()) shown.push_back(line.substr(0, line.find(' ')));
+        EXPECT_EQ(shown, sorted);
+        for (UID e : entries) {
+            std::vector<std::pair<int32, int32>> found;
+            for (const auto& ref : host::doc::ReferencesOf(doc, e)) found.emplace_back(ref.start, ref.end);
+            EXPECT_EQ(found, ScannedReferences(doc, story, e)) << "entry " << e.Get();
+        }
+    };
+    const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+    const std::string atMark = docs.Dump();
+    const uint32 nextAtMark = db->GetUIDCount();
+
+    // Fails after a topic among the siblings, a second entry of a topic made before, a reference of it and the
+    // first entry's page numbers changed.
+    const ErrorCode failed = host::doc::ProcessHostCommand(kCommandBoss, "Fail", [&](ICommand&) {
+        const UID made = Topic(Key({{"t40a", ""}}));
+        const UID second = Entry(Key({{"t3", ""}}));
+        const bool done = made.IsValid() && second.IsValid() && Reference(second, 6, 8) == kSuccess &&
+                          Reference(entries.front(), 2, 4) == kSuccess && UpdateEntry(entries.front()) == kSuccess;
+        return done ? kFailure : kSuccess;
+    });
+    EXPECT_EQ(failed, kFailure);
+    EXPECT_EQ(docs.Dump(), atMark);
+    expectLookups(names, {"t40a"});
+
+    // Made for good, then rolled back to the mark: the same again, and the UIDs given back.
+    ASSERT_TRUE(Topic(Key({{"t40b", ""}})).IsValid());
+    entries.push_back(Entry(Key({{"t40b", ""}})));
+    ASSERT_EQ(Reference(entries.back(), 3, 5), kSuccess);
+    std::vector<std::string> more = names;
+    more.push_back("t40b");
+    expectLookups(more, {"t40a"});
+    ASSERT_EQ(CmdUtils::RollBackCommandSequence(seq, mark), kSuccess);
+    entries.pop_back();
+    EXPECT_EQ(docs.Dump(), atMark);
+    EXPECT_EQ(db->GetUIDCount(), nextAtMark);
+    expectLookups(names, {"t40a", "t40b"});
+    CmdUtils::EndCommandSequence(seq);
+    const std::string atEnd = docs.Dump();
+    ASSERT_TRUE(docs.Undo());
+    EXPECT_EQ(docs.Dump(), beforeSequence);
+    ASSERT_TRUE(docs.Redo());
+    EXPECT_EQ(docs.Dump(), atEnd);
+    expectLookups(names, {"t40a", "t40b"});
 }
 
 TEST_F(IndexTest, IndexSurvivesFilesAndDamagedReferencesAreRefused)

@@ -12,11 +12,13 @@
 #include "document/Document.h"
 #include "document/HostCommands.h"
 #include "document/JsonWriter.h"
+#include "document/Limits.h"
 #include "FrontDocument.h"
 #include "host/base/IPMStream.h"
 #include "host/core/CPMUnknown.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
+#include "host/document/IGeometry.h"
 #include "host/document/ITextModel.h"
 
 namespace {
@@ -146,6 +148,70 @@ TEST_F(PersistenceTest, DamagedFilesAreRefusedWithAReasonAndOpenNothing)
         EXPECT_EQ(docs.OpenCount(), open);
     }
     EXPECT_THROW(docs.Load(TempFile("missing.doc")), std::exception);
+}
+
+// A file whose last objects have UIDs near the highest a document may hand out loads, is checked as strictly as a
+// dense one and saves again as it was; its next object takes the file's next UID.
+TEST_F(PersistenceTest, AFileOfFewObjectsUnderHighUIDsLoadsAndIsCheckedAsADenseOne)
+{
+    const UID rect = docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    const UID oval = docs.AddEllipse(1, PMRect(10, 50, 60, 90));
+    const auto file = TempFile("high-uids.doc");
+    docs.Save(file);
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The two items move to the top of the UIDs (their layer lists them as its last children).
+    const uint32 top = host::doc::kMaxDocumentUIDs - 1;
+    const auto moved = [&](std::string s, uint32 rectUid) {
+        const auto renumber = [&](const std::string& from, const std::string& to) {
+            const auto at = s.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            s.replace(at, from.size(), to);
+        };
+        renumber("\"uid\":" + std::to_string(rect.Get()) + "}", "\"uid\":" + std::to_string(rectUid) + "}");
+        renumber("\"uid\":" + std::to_string(oval.Get()) + "}", "\"uid\":" + std::to_string(top) + "}");
+        renumber(std::to_string(rect.Get()) + "," + std::to_string(oval.Get()) + "]",
+                 std::to_string(rectUid) + "," + std::to_string(top) + "]");
+        const auto next = s.find("\"nextUID\":") + 10;
+        s.replace(next, s.find_first_not_of("0123456789", next) - next, std::to_string(top + 1));
+        return s;
+    };
+    const auto write = [&](const std::string& content) {
+        const auto high = TempFile("high-uids-moved.doc");
+        std::ofstream(high, std::ios::binary) << content;
+        return high;
+    };
+    const auto high = write(moved(text, top - 1000));
+    docs.Close();
+    IDataBase* loaded = docs.Load(high);
+    EXPECT_EQ(loaded->GetUIDCount(), top + 1);
+    InterfacePtr<IGeometry> geometry(UIDRef(loaded, UID(top)), UseDefaultIID());
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ(geometry->GetPathBoundingBox(), PMRect(10, 50, 60, 90));
+    const std::string dump = docs.Dump();
+    const auto again = TempFile("high-uids-again.doc");
+    docs.Save(again);
+    docs.Close();
+    docs.Load(again);
+    EXPECT_EQ(docs.Dump(), dump);
+
+    // The same file with its layer listing one item twice is refused as a dense one would be.
+    docs.Close();
+    const int32 open = docs.OpenCount();
+    std::string twice = moved(text, top - 1000);
+    const std::string children = std::to_string(top - 1000) + "," + std::to_string(top) + "]";
+    twice.replace(twice.find(children), children.size(), std::to_string(top) + "," + std::to_string(top) + "]");
+    try {
+        docs.Load(write(twice));
+        ADD_FAILURE() << "loaded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("lists child " + std::to_string(top) + ", which is listed already"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(docs.OpenCount(), open);
 }
 
 TEST_F(PersistenceTest, RollbackRestoresPersistentImplementationsOfPlugins)

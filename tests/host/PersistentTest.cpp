@@ -459,6 +459,32 @@ TEST(PersistentSeqTest, EditsInARowLeaveFullLeavesBehindInEitherDirection)
     }
 }
 
+// A stretch replaced by entries the list holds itself, read from its own storage, in either form.
+TEST(ChildListTest, ReplacingWithItsOwnEntriesReadsThemAsTheyWere)
+{
+    struct Case {
+        std::size_t at, erase, from, n;
+    };
+    const Case cases[] = {{1, 0, 0, 2}, {2, 0, 0, 3}, {0, 2, 3, 2}, {1, 1, 0, 3}, {4, 1, 1, 3}, {0, 0, 0, 3}, {0, 3, 4, 1}, {1, 3, 4, 2}};
+    for (const std::size_t size : {std::size_t(6), ChildList::kSmall + 10}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", at " + std::to_string(c.at) + ", erase " + std::to_string(c.erase) +
+                         ", from " + std::to_string(c.from) + ", n " + std::to_string(c.n));
+            std::vector<UID> ref;
+            for (std::size_t i = 0; i < size; ++i) ref.push_back(UID(static_cast<uint32_t>(i + 1)));
+            ChildList list(ref);
+            const ChildList::Span own = list.SpanAt(c.from);
+            ASSERT_GE(own.start + own.size, c.from + c.n);
+            const std::vector<UID> items(ref.begin() + static_cast<std::ptrdiff_t>(c.from),
+                                         ref.begin() + static_cast<std::ptrdiff_t>(c.from + c.n));
+            list.Replace(c.at, c.erase, own.items + (c.from - own.start), c.n);
+            ref.erase(ref.begin() + static_cast<std::ptrdiff_t>(c.at), ref.begin() + static_cast<std::ptrdiff_t>(c.at + c.erase));
+            ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(c.at), items.begin(), items.end());
+            EXPECT_EQ(list.ToVector(), ref);
+        }
+    }
+}
+
 TEST(ChildListTest, EditsAcrossTheSmallAndLargeFormsMatchAVectorAndLeaveCopiesAlone)
 {
     // Ids repeat (1..60), so that finding and erasing by value, one or many at a time, meet duplicates; the list
@@ -491,6 +517,20 @@ TEST(ChildListTest, EditsAcrossTheSmallAndLargeFormsMatchAVectorAndLeaveCopiesAl
             const std::size_t from = rng() % n;
             const auto found = std::find(ref.begin() + static_cast<std::ptrdiff_t>(from), ref.end(), id);
             EXPECT_EQ(list.IndexOf(id, from), found == ref.end() ? -1 : found - ref.begin());
+        }
+        if (step % 5 == 2) {
+            // A stretch replaced by a few ids, now and then ones the list holds itself (read from its own storage).
+            const std::size_t size = ref.size(), at = rng() % (size + 1), erase = rng() % (std::min<std::size_t>(size - at, 4) + 1);
+            std::vector<UID> items(rng() % 4);
+            for (UID& each : items) each = UID(1 + rng() % 60);
+            const ChildList::Span own = list.SpanAt(0);
+            const bool fromItself = size > 0 && own.size > 0 && rng() % 2 == 0;
+            const std::size_t n = fromItself ? std::min(own.size, items.size()) : items.size();
+            if (fromItself) std::copy_n(own.items, n, items.begin());
+            list.Replace(at, erase, fromItself ? own.items : items.data(), n);
+            ref.erase(ref.begin() + static_cast<std::ptrdiff_t>(at), ref.begin() + static_cast<std::ptrdiff_t>(at + erase));
+            ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(at), items.begin(), items.begin() + static_cast<std::ptrdiff_t>(n));
+            ASSERT_EQ(list.ToVector(), ref) << "step " << step;
         }
         if (step % 97 == 0) kept.emplace_back(list, ref);
         if (step % 1000 == 500) {
@@ -566,9 +606,16 @@ TEST(PersistentVectorTest, KeptCopiesSeeNoLaterAppendsAndDiffFindsThem)
                 current = v;
                 expected = plain;
             } else if (op < 95) {
-                const std::size_t n = expected.size() + rng() % 40;
-                current.resize(n);
-                expected.resize(n);
+                // Grown (now and then past a few empty leaves and inner nodes) or cut short.
+                if (rng() % 3 != 0) {
+                    const std::size_t n = expected.size() + rng() % 40 + (rng() % 8 == 0 ? rng() % 3000 : 0);
+                    current.resize(n);
+                    expected.resize(n);
+                } else {
+                    const std::size_t n = expected.size() - std::min(expected.size(), std::size_t(rng() % 80));
+                    current.Truncate(n);
+                    expected.resize(n);
+                }
             } else if (!kept.empty()) {
                 const auto& [v, plain] = kept[rng() % kept.size()];
                 std::vector<std::size_t> found, differing;
@@ -587,6 +634,67 @@ TEST(PersistentVectorTest, KeptCopiesSeeNoLaterAppendsAndDiffFindsThem)
             for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(v[i], plain[i]) << "round " << round << " index " << i;
         }
     }
+}
+
+// Memory that counts the nodes it holds.
+struct CountedNodes {
+    static inline long live = 0;
+    static void* Allocate(std::size_t size)
+    {
+        ++live;
+        return ::operator new(size);
+    }
+    static void Release(void* p, std::size_t) noexcept
+    {
+        --live;
+        ::operator delete(p);
+    }
+};
+
+// A vector grown far holds the nodes on the paths of what was written, not a slot per element; cut short again, it
+// lets go of what it held past its new end while a kept copy still holds it.
+TEST(PersistentVectorTest, GrowingFarHoldsOnlyThePathsWritten)
+{
+    using Vector = PersistentVector<std::shared_ptr<int>, CountedNodes>;
+    constexpr std::size_t kFar = std::size_t(1) << 24;
+    {
+        Vector v;
+        v.push_back(nullptr);
+        v.push_back(std::make_shared<int>(1));
+        v.resize(kFar);
+        auto far = std::make_shared<int>(2);
+        const std::weak_ptr<int> watch = far;
+        v.push_back(std::move(far));
+        v.Set(kFar - 40, std::make_shared<int>(3));
+        EXPECT_EQ(v.size(), kFar + 1);
+        EXPECT_LE(CountedNodes::live, 13);  // three paths of a trie of 2^25 elements, five nodes each, sharing the root
+        EXPECT_FALSE(v[12345]);
+        EXPECT_FALSE(v[kFar - 1]);
+        EXPECT_EQ(*v[kFar], 2);
+        EXPECT_EQ(*v[kFar - 40], 3);
+        std::vector<std::size_t> held;
+        v.ForEachWritten([&](std::size_t i, const std::shared_ptr<int>& p) {
+            if (p) held.push_back(i);
+        });
+        EXPECT_EQ(held, (std::vector<std::size_t>{1, kFar - 40, kFar}));
+
+        Vector kept = v;
+        v.Truncate(2);
+        EXPECT_EQ(v.size(), 2u);
+        EXPECT_EQ(*v[1], 1);
+        EXPECT_EQ(*kept[kFar], 2);
+        std::vector<std::size_t> differing;
+        Vector::Diff(kept, v, [&](std::size_t i) { differing.push_back(i); });
+        EXPECT_EQ(differing, (std::vector<std::size_t>{kFar - 40, kFar}));
+        kept = Vector();
+        EXPECT_TRUE(watch.expired());
+        EXPECT_LE(CountedNodes::live, 6);
+        // Grown again, it reads nothing of what it held.
+        v.resize(kFar + 1);
+        EXPECT_FALSE(v[kFar]);
+        EXPECT_FALSE(v[kFar - 40]);
+    }
+    EXPECT_EQ(CountedNodes::live, 0);
 }
 
 // What an undone append left in a shared node goes with the last copy that held it.

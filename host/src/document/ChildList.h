@@ -3,18 +3,97 @@
 // Few entries are a plain vector; past kSmall they move into a persistent sequence, so that copying the record
 // (every command that changes it copies it once while a kept state shares it) costs O(1) and adding, inserting
 // or removing one entry O(log n) however many the list holds.
+#include <algorithm>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <new>
 #include <span>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "host/base/UIDRef.h"
 #include "Persistent.h"
 
 namespace host::doc {
+
+// A few UIDs in one block of their own (its size and room at its head) held by one pointer: every record holds three
+// lists of UIDs, most of them empty or short, so that a list costs a pointer where it holds nothing.
+class SmallUids {
+public:
+    SmallUids() = default;
+    SmallUids(const SmallUids& other) { Assign(other.data(), other.size()); }
+    SmallUids(SmallUids&& other) noexcept : fBlock(std::exchange(other.fBlock, nullptr)) {}
+    SmallUids& operator=(const SmallUids& other)
+    {
+        if (this != &other) Assign(other.data(), other.size());
+        return *this;
+    }
+    SmallUids& operator=(SmallUids&& other) noexcept
+    {
+        if (this != &other) {
+            Free(fBlock);
+            fBlock = std::exchange(other.fBlock, nullptr);
+        }
+        return *this;
+    }
+    ~SmallUids() { Free(fBlock); }
+
+    std::size_t size() const { return fBlock ? fBlock->size : 0; }
+    const UID* data() const { return fBlock ? Items(fBlock) : nullptr; }
+    UID operator[](std::size_t i) const { return Items(fBlock)[i]; }
+    // [at, at + erase) gives way to items[0, n) (which may be the list's own).
+    void Replace(std::size_t at, std::size_t erase, const UID* items, std::size_t n)
+    {
+        const std::size_t old = size(), now = old - erase + n;
+        if (now == 0) {
+            clear();
+            return;
+        }
+        UID* own = fBlock ? Items(fBlock) : nullptr;
+        const bool inside = own && items >= own && items < own + old;
+        if (fBlock && now <= fBlock->room && !inside) {
+            std::memmove(own + at + n, own + at + erase, (old - at - erase) * sizeof(UID));
+            std::copy_n(items, n, own + at);
+            fBlock->size = static_cast<uint32_t>(now);
+            return;
+        }
+        Block* block = Make(std::max(now, std::min<std::size_t>(2 * old, now + old)));
+        UID* to = Items(block);
+        std::copy_n(own, at, to);
+        std::copy_n(items, n, to + at);
+        std::copy_n(own + at + erase, old - at - erase, to + at + n);
+        block->size = static_cast<uint32_t>(now);
+        Free(std::exchange(fBlock, block));
+    }
+    void Assign(const UID* items, std::size_t n) { Replace(0, size(), items, n); }
+    void clear() { Free(std::exchange(fBlock, nullptr)); }
+
+private:
+    struct Block {
+        uint32_t size;
+        uint32_t room;
+    };
+    static UID* Items(Block* block) { return reinterpret_cast<UID*>(block + 1); }
+    static const UID* Items(const Block* block) { return reinterpret_cast<const UID*>(block + 1); }
+    static Block* Make(std::size_t room)
+    {
+        auto* block = static_cast<Block*>(::operator new(sizeof(Block) + room * sizeof(UID)));
+        block->size = 0;
+        block->room = static_cast<uint32_t>(room);
+        return block;
+    }
+    static void Free(Block* block)
+    {
+        ::operator delete(block);
+    }
+    Block* fBlock = nullptr;
+};
+static_assert(sizeof(UID) == 4 && alignof(UID) <= alignof(uint32_t));
 
 class ChildList {
 public:
@@ -34,7 +113,7 @@ public:
         return *this;
     }
     operator std::vector<UID>() const { return ToVector(); }
-    std::vector<UID> ToVector() const { return Large() ? fSeq.ToVector() : fSmall; }
+    std::vector<UID> ToVector() const { return Large() ? fSeq.ToVector() : std::vector<UID>(fSmall.data(), fSmall.data() + fSmall.size()); }
 
     std::size_t size() const { return Large() ? fSeq.size() : fSmall.size(); }
     bool empty() const { return size() == 0; }
@@ -62,7 +141,7 @@ public:
             fSeq.Insert(at, child);
             return;
         }
-        fSmall.insert(fSmall.begin() + static_cast<std::ptrdiff_t>(at), child);
+        fSmall.Replace(at, 0, &child, 1);
         if (fSmall.size() > kSmall) Grow();
     }
     // Replaces entries [at, at + erase) by items[0, n).
@@ -72,14 +151,13 @@ public:
             fSeq.Replace(at, erase, items, n);
             return;
         }
-        const auto first = fSmall.begin() + static_cast<std::ptrdiff_t>(at);
-        fSmall.insert(fSmall.erase(first, first + static_cast<std::ptrdiff_t>(erase)), items, items + n);
+        fSmall.Replace(at, erase, items, n);
         if (fSmall.size() > kSmall) Grow();
     }
     void EraseAt(std::size_t at)
     {
         if (Large()) fSeq.Erase(at, 1);
-        else fSmall.erase(fSmall.begin() + static_cast<std::ptrdiff_t>(at));
+        else fSmall.Replace(at, 1, nullptr, 0);
     }
     // Removes every occurrence of `child`; the number removed. For many children, Erase(span) below.
     std::size_t Erase(UID child)
@@ -223,20 +301,19 @@ private:
         if (n > kSmall) {
             fSeq = PersistentSeq<UID>(items, n);
         } else {
-            fSmall.assign(items, items + n);
+            fSmall.Assign(items, n);
         }
     }
     void Grow()
     {
-        fSeq = PersistentSeq<UID>(fSmall);
+        fSeq = PersistentSeq<UID>(fSmall.data(), fSmall.size());
         fSmall.clear();
-        fSmall.shrink_to_fit();
     }
 
     // The large form holds its entries in fSeq (fSmall empty), the small one in fSmall (fSeq empty): a large list
     // emptied is a small one.
     bool Large() const { return !fSeq.empty(); }
-    std::vector<UID> fSmall;
+    SmallUids fSmall;
     PersistentSeq<UID> fSeq;
 };
 

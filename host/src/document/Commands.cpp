@@ -17,6 +17,7 @@
 #include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
 #include "host/core/K2Memory.h"
+#include "host/ui/CAlert.h"
 #include "host/ui/ISubject.h"
 
 namespace host::doc {
@@ -31,17 +32,18 @@ DocStates CommandProcessor::SnapshotAll()
     return states;
 }
 
-void CommandProcessor::RestoreAll(const DocStates& states)
+void CommandProcessor::RestoreAll(const DocStates& states, Putting how)
 {
     for (const auto& [doc, state] : states) {
-        if (fArea.IsOpen(doc)) RestoreOne(*doc, state);
+        if (fArea.IsOpen(doc)) RestoreOne(*doc, state, how);
     }
 }
 
-void CommandProcessor::RestoreOne(Document& doc, const State& state)
+void CommandProcessor::RestoreOne(Document& doc, const State& state, Putting how)
 {
     const bool selectionChanges = !(doc.GetSelection() == state.selection);
-    doc.Restore(state);
+    if (how == Putting::Unmade) doc.RollBackTo(state);
+    else doc.Restore(state);
     if (selectionChanges) fArea.SelectionChanged(doc);
 }
 
@@ -319,9 +321,12 @@ ErrorCode CommandProcessor::ProcessChanging(ICommand* cmd)
     Frame& frame = armed.Get();
 
     ErrorCode result = kFailure;
+    std::optional<std::string> refusal;  // why the document refused the command, for the user
     try {
         result = cmd->Execute();
         if (fault == Fault::kOutOfMemory) throw std::bad_alloc();
+    } catch (const UIDsExhausted& e) {
+        refusal = e.what();
     } catch (const std::bad_alloc&) {
         result = kOutOfMemoryError;
     } catch (const std::exception&) {
@@ -329,6 +334,7 @@ ErrorCode CommandProcessor::ProcessChanging(ICommand* cmd)
     }
     if (result != kSuccess) {
         RollBackFrame(frame);
+        if (refusal) CAlert::WarningAlert(PMString("\u201C" + cmd->GetName().GetUTF8String() + "\u201D was refused: " + *refusal));
         return result;
     }
     // The data of persistent implementations counts as a change too.
@@ -567,7 +573,7 @@ void CommandProcessor::Abort(ICommandSequence* seq)
     // Nothing it did stays: it makes no undo step, and the redo steps of the documents stay good.
     Close(s, false);
     Log("aborted \"" + s->fName.GetUTF8String() + "\"");
-    RestoreAll(begin);
+    RestoreAll(begin, Putting::Unmade);
     RestoreModified(modified);
     s->fCommands = 0;
 }
@@ -576,7 +582,9 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
 {
     Sequence* s = Find(seq);
     if (!s || !mark || mark->sequence != s) return kInvalidParameterError;
-    RestoreAll(mark->states);
+    // What was done after the mark is unmade, UIDs and all: no state that stays (the mark's, the undo and redo
+    // steps made before it) holds an object made since.
+    RestoreAll(mark->states, Putting::Unmade);
     RestoreModified(mark->modified);
     // Undo steps made after the mark undo nothing now; an ended sequence keeps its own steps only for what it
     // did before the mark, in the documents it had changed by then (or in the front document).

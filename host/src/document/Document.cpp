@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DocumentsArea.h"
+#include "Limits.h"
 #include "RunsEdit.h"
 #include "StoryEdit.h"
 #include "core/Application.h"
@@ -31,6 +32,18 @@ namespace host::doc {
 const RecordPart& RecordPart::Empty()
 {
     static const RecordPart empty;
+    return empty;
+}
+
+const TopicPart& TopicPart::Empty()
+{
+    static const TopicPart empty;
+    return empty;
+}
+
+const PageEntryPart& PageEntryPart::Empty()
+{
+    static const PageEntryPart empty;
     return empty;
 }
 
@@ -805,7 +818,11 @@ void PathBounds(const Path& path, const PMMatrix& m, PMRect& r, bool& any)
 
 // ---- Document ----
 
-Document::Document(std::string name, PMRect pageSize) : fName(std::move(name))
+namespace {
+std::atomic<uint64> gDocumentsMade{0};
+}  // namespace
+
+Document::Document(std::string name, PMRect pageSize) : fName(std::move(name)), fSerial(++gDocumentsMade)
 {
     fState.records.push_back(nullptr);  // UID 0 is nil
     fRoot = NewRecord(Kind::Document, kDocBoss);
@@ -818,18 +835,33 @@ Document::~Document()
 {
     Application* app = Application::Current();
     if (!app) return;
-    for (Boss* boss : fBosses) {
-        if (!boss) continue;
-        if (boss->GetRefCount() == 0) {
-            app->Model().DestroyBoss(boss);
-            continue;
-        }
-        // Still referenced: the boss outlives the document, answers as a deleted object and goes with its
-        // last reference.
-        boss->SetPersistentRef(nullptr, kInvalidUID, nullptr);
-        boss->SetKeptByHost(false);
-    }
+    fBosses.ForEach([&](uint32, Boss* boss) { LetGo(*app, boss); });
     fBosses.clear();
+}
+
+void Document::LetGo(Application& app, Boss* boss)
+{
+    if (boss->GetRefCount() == 0) {
+        app.Model().DestroyBoss(boss);
+        return;
+    }
+    // Still referenced: the boss outlives its object, answers as a deleted object and goes with its last reference.
+    boss->SetPersistentRef(nullptr, kInvalidUID, nullptr);
+    boss->SetKeptByHost(false);
+}
+
+UIDsExhausted::UIDsExhausted()
+    : HostDocError("the document has used all " + std::to_string(kMaxDocumentUIDs - 1) +
+                   " object IDs it may hold (a deleted object's ID is never used again), so nothing more can be made in it")
+{
+}
+
+Boss*& BossTable::Slot(uint32 uid)
+{
+    const std::size_t chunk = uid >> kChunkBits;
+    if (chunk >= fChunks.size()) fChunks.resize(chunk + 1);
+    if (!fChunks[chunk]) fChunks[chunk] = std::make_unique<Boss*[]>(kChunkSize);
+    return fChunks[chunk][uid & kChunkMask];
 }
 
 ClassID Document::GetClass(UID uid) const
@@ -880,19 +912,20 @@ UID Document::NewFootnoteRecord(UID story) { return AddRecord(FootnoteRecord(sto
 
 UID Document::AddRecord(std::shared_ptr<Record> record)
 {
+    if (fState.nextUID >= kMaxDocumentUIDs) throw UIDsExhausted();
     Arming();
-    const UID uid(fNextUID);
+    const UID uid(fState.nextUID);
     // Inside an open sequence the record made is journaled: the command has no state to take for it.
     const bool journal = Journals();
     if (journal) fJournal.emplace_back(uid, Journaled::Made).replaced.at = fState.records.size();
     else WillChange();
-    ++fNextUID;
     try {
         PlaceRecord(uid, std::move(record));
     } catch (...) {
         if (journal) fJournal.pop_back();
         throw;
     }
+    ++fState.nextUID;
     Touch();
     NoteChange(uid);
     return uid;
@@ -961,10 +994,11 @@ void Document::UndoEdit(State& state, const JournalEntry& entry)
     const RunsReplaced& r = entry.replaced;
     if (entry.kind == Journaled::Made) {
         state.records.Truncate(r.at);
+        state.nextUID = entry.story.Get();
         return;
     }
     if (entry.kind == Journaled::Record) {
-        state.records.Slot(static_cast<std::size_t>(entry.story.Get())) = entry.record;
+        state.records.Slot(static_cast<std::size_t>(entry.story.Get())) = std::static_pointer_cast<Record>(entry.record);
         return;
     }
     auto& slot = state.records.Slot(static_cast<std::size_t>(entry.story.Get()));
@@ -988,11 +1022,13 @@ void Document::UndoEdit(State& state, const JournalEntry& entry)
         story.threads.Replace(r.at, r.count, threads.data(), threads.size());
         break;
     }
-    case Journaled::Tables: {
-        const std::vector<UID> tables = KeptAs<UID>(r.old, entry.kept);
-        story.tables.Replace(r.at, r.count, tables.data(), tables.size());
+    case Journaled::Tables:
+    case Journaled::Children: {
+        const std::vector<UID> uids = KeptAs<UID>(r.old, entry.kept);
+        (entry.kind == Journaled::Tables ? story.tables : story.children).Replace(r.at, r.count, uids.data(), uids.size());
         break;
     }
+    case Journaled::Part: story.Part().Put(std::static_pointer_cast<PartHead>(entry.record)); break;
     case Journaled::Made:
     case Journaled::Record: break;
     }
@@ -1011,16 +1047,18 @@ State Document::TakeBefore(BeforeCapture& capture) const
 void Document::RollBack(BeforeCapture& capture)
 {
     if (capture.state) {
-        Restore(*capture.state);
+        RollBackTo(*capture.state);
         return;
     }
     if (fJournal.size() > capture.journal) {
+        const uint32 handedOut = fState.nextUID;
         for (std::size_t i = fJournal.size(); i > capture.journal; --i) {
             UndoEdit(fState, fJournal[i - 1]);
             NoteChange(fJournal[i - 1].story);
         }
         TrimJournal(capture.journal);
         Touch();
+        GiveBackUIDs(handedOut);
     }
     // What persistent implementation objects were told is dropped as well.
     if (HasPersistentObjects()) ReloadPersistent();
@@ -1080,9 +1118,32 @@ void Document::Restore(const State& state)
         same = false;
         NoteChange(UID(static_cast<uint32>(i)));
     });
+    const uint32 handedOut = fState.nextUID;
     fState = state;
+    fState.nextUID = std::max(handedOut, state.nextUID);
     if (!same) Touch();
     ReloadPersistent();
+}
+
+void Document::RollBackTo(const State& state)
+{
+    const uint32 handedOut = fState.nextUID;
+    Restore(state);
+    fState.nextUID = state.nextUID;
+    GiveBackUIDs(handedOut);
+}
+
+void Document::GiveBackUIDs(uint32 handedOut)
+{
+    Application* app = Application::Current();
+    for (uint32 raw = fState.nextUID; raw < handedOut; ++raw) {
+        if (Boss* boss = fBosses.Find(raw)) {
+            fBosses.Slot(raw) = nullptr;
+            if (app) LetGo(*app, boss);
+        }
+        fPersistentBosses.erase(raw);
+    }
+    fCompositions.erase(fCompositions.lower_bound(UID(fState.nextUID)), fCompositions.end());
 }
 
 void Document::ReloadPersistent()
@@ -1090,7 +1151,7 @@ void Document::ReloadPersistent()
     Application* app = Application::Current();
     if (!app) return;
     for (uint32 raw : fPersistentBosses) {
-        Boss* boss = raw < fBosses.size() ? fBosses[raw] : nullptr;
+        Boss* boss = fBosses.Find(raw);
         if (!boss) continue;
         const Record* record = Get(UID(raw));
         boss->ForEachObject([&](ImplementationID impl, IPMUnknown* object) {
@@ -1136,7 +1197,7 @@ void Document::FlushPersistent()
     if (!app) return;
     for (uint32 raw : fPersistentBosses) {
         const UID uid(raw);
-        Boss* boss = raw < fBosses.size() ? fBosses[raw] : nullptr;
+        Boss* boss = fBosses.Find(raw);
         if (!boss || !Get(uid)) continue;
         boss->ForEachObject([&](ImplementationID impl, IPMUnknown* object) {
             ReadWriteImplementationProc rw = app->Model().ReadWriteProc(impl);
@@ -1184,8 +1245,7 @@ std::vector<UID> Document::PageItemsWithChangedPluginData(const State& before)
 
 Boss* Document::BossFor(UID uid) const
 {
-    const std::size_t i = uid.Get();
-    if (i < fBosses.size() && fBosses[i]) return fBosses[i];
+    if (Boss* boss = fBosses.Find(uid.Get())) return boss;
     const Record* record = Get(uid);
     Application* app = Application::Current();
     if (!record || !app) return nullptr;
@@ -1195,15 +1255,14 @@ Boss* Document::BossFor(UID uid) const
     // makes another that answers the same. Any other is kept for the document's life.
     boss->SetKeptByHost(!app->Model().HoldsNoState(*boss));
     boss->SetPersistentRef(const_cast<Document*>(this), uid, const_cast<Document*>(this));
-    if (i >= fBosses.size()) fBosses.resize(i + 1, nullptr);
-    fBosses[i] = boss;
+    fBosses.Slot(uid.Get()) = boss;
     return boss;
 }
 
 void Document::UnreferencedBossGoes(Boss& boss)
 {
-    const std::size_t i = boss.GetUID().Get();
-    if (i < fBosses.size() && fBosses[i] == &boss) fBosses[i] = nullptr;
+    const uint32 uid = boss.GetUID().Get();
+    if (fBosses.Find(uid) == &boss) fBosses.Slot(uid) = nullptr;
     boss.SetPersistentRef(nullptr, kInvalidUID, nullptr);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A document: its database (records by UID, never reused), its bosses, its composition cache.
+// A document: its database (records by UID, never reused but by a run that is unmade), its bosses, its composition
+// cache.
 #include <initializer_list>
 #include <filesystem>
 #include <iosfwd>
@@ -18,10 +19,52 @@
 #include "host/document/ITextModel.h"
 #include "host/document/ITextThreads.h"
 
+namespace host {
+class Application;
+}
+
 namespace host::doc {
 
 struct HostDocError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// An object to be made past the last UID a document may hand out (kMaxDocumentUIDs - 1): the command that
+// would make it is refused and put back.
+struct UIDsExhausted : HostDocError {
+    UIDsExhausted();
+};
+
+// The bosses made for a document's objects, by UID: found by index in chunks made as the UIDs they cover are
+// used, so that a document of many objects (the footnotes of a long story) hashes none of them and one whose few
+// objects have high UIDs holds a few chunks.
+class BossTable {
+public:
+    Boss* Find(uint32 uid) const
+    {
+        const std::size_t chunk = uid >> kChunkBits;
+        return chunk < fChunks.size() && fChunks[chunk] ? fChunks[chunk][uid & kChunkMask] : nullptr;
+    }
+    // The slot of `uid`, made with its chunk.
+    Boss*& Slot(uint32 uid);
+    // Calls f(uid, boss) for every boss, in UID order.
+    template <class F>
+    void ForEach(F&& f) const
+    {
+        for (std::size_t c = 0; c < fChunks.size(); ++c) {
+            if (!fChunks[c]) continue;
+            for (std::size_t i = 0; i < kChunkSize; ++i) {
+                if (Boss* boss = fChunks[c][i]) f(static_cast<uint32>((c << kChunkBits) | i), boss);
+            }
+        }
+    }
+    void clear() { fChunks.clear(); }
+
+private:
+    static constexpr unsigned kChunkBits = 12;
+    static constexpr std::size_t kChunkSize = std::size_t(1) << kChunkBits;
+    static constexpr uint32 kChunkMask = kChunkSize - 1;
+    std::vector<std::unique_ptr<Boss*[]>> fChunks;
 };
 
 // The composer's result for one story.
@@ -112,7 +155,7 @@ public:
     bool16 IsValidUID(UID uid) const override { return Get(uid) != nullptr; }
     ClassID GetClass(UID uid) const override;
     UID GetRootUID() const override { return fRoot; }
-    uint32 GetUIDCount() const override { return fNextUID; }
+    uint32 GetUIDCount() const override { return fState.nextUID; }
     PMString GetName() const override { return fName; }
     bool16 IsModified() const override { return fModified ? kTrue : kFalse; }
     void SetModified(bool16 modified) override { fModified = modified != 0; }
@@ -128,19 +171,27 @@ public:
     Record& Edit(UID uid);
     // A new record under `parent` (none: kInvalidUID), made whole before it is stored.
     UID NewRecord(Kind kind, ClassID cls, UID parent = kInvalidUID);
+    // Stores a record made whole under the next UID: storing one complete takes no state of the document inside an
+    // open sequence (it is journaled), where editing one just stored would. UIDsExhausted (nothing changes) when
+    // the document has handed out its last UID.
+    UID AddRecord(std::shared_ptr<Record> record);
     // A new footnote of `story`. A footnote's record holds its kind, class and story alone: the footnotes of a
     // story share one (a shared record is copied before it is changed), so that a note costs its UID's slot.
     UID NewFootnoteRecord(UID story);
     // The record footnotes of `story` share (made when the footnotes made or read last are another story's).
     std::shared_ptr<Record> FootnoteRecord(UID story);
     void Remove(UID uid);
-    uint32 NextUID() const { return fNextUID; }
+    uint32 NextUID() const { return fState.nextUID; }
     uint64 Generation() const { return fGeneration; }
     const State& CurrentState() const { return fState; }
     // A copy of the state now (persistent implementation objects written back first).
     State Snapshot();
-    // Puts the state back; live persistent implementation objects read their state again.
+    // Puts the state back; live persistent implementation objects read their state again. The UIDs handed out
+    // since stay taken (the objects of an undone step are gone, and their UIDs are never handed out again).
     void Restore(const State& state);
+    // Puts back the state a run of commands began from, as if the run had never been (it failed, or was rolled
+    // back): the UIDs it handed out are given back, with the bosses and compositions made for them.
+    void RollBackTo(const State& state);
     // Live persistent implementation objects read their state from the records again (what they were told
     // since the records were last written is dropped).
     void ReloadPersistent();
@@ -172,6 +223,8 @@ public:
         fOpened = opened;
     }
     uint64 Opened() const { return fOpened; }
+    // Told apart from every other document the process made, also one made where a closed one was.
+    uint64 Serial() const { return fSerial; }
     // The command whose capture was armed last (0: none).
     uint64 ArmedFrame() const { return fArmedFrame; }
     // Captures nest: the latest armed is the first ended.
@@ -204,7 +257,8 @@ public:
         state.changeMark = fChangeEpoch;
         return state;
     }
-    // Puts back what the capture's command changed (it failed); selection listeners are the caller's.
+    // Puts back what the capture's command changed (it failed), the UIDs it handed out given back; selection
+    // listeners are the caller's.
     void RollBack(BeforeCapture& capture);
     // Whether live persistent implementation objects may hold state not written to the records yet.
     bool HasPersistentObjects() const { return !fPersistentBosses.empty(); }
@@ -301,13 +355,15 @@ public:
     // Whether `story` holds just what NewStory gives a new story and is shown by the frame item `frameItem` alone.
     bool IsBlankStory(UID story, UID frameItem) const;
     int32 MainLength(const Record& story) const;
-    // A story's lists (its text, runs, marker lists and threads) being edited; see EditStory.
+    // A story's lists (its text, runs, marker lists and threads) being edited, or any record's children and kind
+    // part; see EditStory.
     class StoryEdit;
     // The story to edit, through its lists. While the command being processed serves only to be put back should it
     // fail (see CaptureArming::journalEdits) and has taken no state, the story is edited in place and each edit
     // writes what it replaced into the journal: a command of a few small edits copies no path of the story's trees
     // and no record. Otherwise it is edited as Edit edits it. Good until the document changes other than through
-    // it. The UID must be a live story.
+    // it. The UID must be live: any record's children and kind part are edited the same way (a topic of the index
+    // and its page entries, made by the hundred thousand in one sequence).
     StoryEdit EditStory(UID uid);
     // A record to change whole, as Edit gives it, but inside an open sequence (as EditStory) without taking the
     // state: the record as it was goes into the journal and a copy takes its place. For a record a command changes
@@ -478,11 +534,12 @@ private:
     // Whether an edit now is journaled instead of taking the state of the command being processed (captures armed).
     bool Journals() const { return fArming && fArming->journalEdits && fCapture && !fCapture->state; }
     // What an edit made in place replaced, kept until the commands that may have to put it back are over: in a list
-    // of a story (the runs of strand `strand`, its text, its marker lists, its threads), the items [at, at + count)
-    // of the list now stand where the old ones stood (`replaced.old`: the runs, or the bytes of the `kept` other
-    // items); or the record made under UID `story` when the records held `at` slots; or the record `story` as it
-    // was (`record`) before a copy took its place.
-    enum class Journaled : uint8 { Runs, Text, Notes, Anchors, Threads, Tables, Made, Record };
+    // of a story (the runs of strand `strand`, its text, its marker lists, its threads, its tables) or of any record
+    // (its children), the items [at, at + count) of the list now stand where the old ones stood (`replaced.old`: the
+    // runs, or the bytes of the `kept` other items); or the record made under UID `story` when the records held `at`
+    // slots; or the record `story` as it was (`record`) before a copy took its place, or its kind part (`record`)
+    // before a copy of the part took its place.
+    enum class Journaled : uint8 { Runs, Text, Notes, Anchors, Threads, Tables, Children, Made, Record, Part };
     struct JournalEntry {
         // Made as it is filled: a value-initialised entry would be zeroed whole first, once per run edit.
         JournalEntry(UID s, uint32 st) : story(s), strand(st) {}
@@ -492,7 +549,7 @@ private:
         Journaled kind = Journaled::Runs;
         uint32 kept = 0;
         RunsReplaced replaced;
-        std::shared_ptr<Record> record;
+        std::shared_ptr<void> record;  // a Record, or a PartHead
     };
     // Puts back in `state` what the entry's edit replaced.
     static void UndoEdit(State& state, const JournalEntry& entry);
@@ -501,8 +558,11 @@ private:
         if (fJournal.size() > size) fJournal.erase(fJournal.begin() + static_cast<std::ptrdiff_t>(size), fJournal.end());
     }
     UID NewPage(UID spread);  // a page at the end of the spread, not laid out
-    // Stores a new record under the next UID.
-    UID AddRecord(std::shared_ptr<Record> record);
+    // The UIDs from the state's next one up to the UID handed out last go back, with what was made for them: their
+    // bosses (one still referenced outlives them as a deleted object's) and compositions.
+    void GiveBackUIDs(uint32 handedOut);
+    // A boss whose object goes: destroyed, or (still referenced) left to answer as a deleted object's.
+    static void LetGo(Application& app, Boss* boss);
     void PlaceRecord(UID uid, std::shared_ptr<Record> record);
     void NoteChange(UID uid);
     void LogRecordChange(UID uid);
@@ -546,15 +606,14 @@ private:
 
     std::string fName;
     std::filesystem::path fFile;
+    const uint64 fSerial;
     State fState;
     UID fRoot;
-    uint32 fNextUID = 1;
     std::shared_ptr<Record> fFootnoteRecord;  // the record of the footnotes made last
     uint64 fGeneration = 1;
     bool fModified = false;
-    // The bosses made for the document's objects, by UID: UIDs are dense and never reused, so a boss is found by
-    // its index (a document of many objects, such as the footnotes of a long story, hashes none of them).
-    mutable std::vector<Boss*> fBosses;
+    // The bosses made for the document's objects.
+    mutable BossTable fBosses;
     // The bosses that made persistent implementation objects (the only ones with state to write back).
     std::set<uint32> fPersistentBosses;
     static constexpr std::size_t kChangeLogLimit = 1 << 16;

@@ -227,9 +227,12 @@ private:
     void PushUndoStep(ICommand* cmd, Frame& frame);
 
     DocStates SnapshotAll();
-    void RestoreAll(const DocStates& states);
+    // What puts a state back: undo and redo, which leave the UIDs handed out since taken, or a roll back of what
+    // never was for the user (an aborted sequence, one rolled back to its mark), which gives them back.
+    enum class Putting : uint8 { Back, Unmade };
+    void RestoreAll(const DocStates& states, Putting how);
     // Puts one document back; the selection listeners are told when its selection changes.
-    void RestoreOne(Document& doc, const State& state);
+    void RestoreOne(Document& doc, const State& state, Putting how = Putting::Back);
     ModifiedFlags ModifiedAll() const;
     Generations GenerationsAll() const;
     // The documents still open whose generation differs from the one given.

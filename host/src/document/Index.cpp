@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <compare>
 #include <cstring>
-#include <deque>
+#include <initializer_list>
 #include <mutex>
-#include <tuple>
+#include <span>
+#include <string_view>
 #include <unordered_map>
 
 #include "DocImpl.h"
@@ -33,26 +35,48 @@ const Record* Live(const Document& doc, UID uid, Kind kind)
 }
 
 // What a topic sorts by: its sort text, or its display text when it has none.
-const std::string& OrderText(const Record& topic) { return topic.Extra().sortText.empty() ? topic.name : topic.Extra().sortText; }
+const std::string& OrderText(const Record& topic) { return topic.Topic().sortText.empty() ? topic.name : topic.Topic().sortText; }
 
-// Where a topic stands in index order: its folded key, its order text, its display text.
-using TopicOrder = std::tuple<const std::u32string&, const std::string&, const std::string&>;
+// A byte of UTF-8 with a-z folded to A-Z: the letters are bytes of their own in UTF-8 (every byte of another
+// character is 0x80 or more), and bytes order as the code points they encode, so that comparing folded bytes
+// compares the code points folded (TopicOrderKey) without decoding them.
+unsigned char Folded(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
+}
 
-TopicOrder OrderOf(const Record& topic) { return {topic.Extra().topicKey, OrderText(topic), topic.name}; }
+// Where a topic stands in index order: what it sorts by with a-z folded, then as it stands, then its display text.
+struct TopicOrder {
+    std::string_view order;  // its order text
+    std::string_view name;   // its display text
+    friend std::strong_ordering operator<=>(const TopicOrder& a, const TopicOrder& b)
+    {
+        const std::size_t n = std::min(a.order.size(), b.order.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            if (const auto c = Folded(a.order[i]) <=> Folded(b.order[i]); c != 0) return c;
+        }
+        if (const auto c = a.order.size() <=> b.order.size(); c != 0) return c;
+        if (const auto c = a.order.compare(b.order) <=> 0; c != 0) return c;
+        return a.name.compare(b.name) <=> 0;
+    }
+    friend bool operator==(const TopicOrder& a, const TopicOrder& b) { return a.order == b.order && a.name == b.name; }
+};
+
+TopicOrder OrderOf(const Record& topic) { return {OrderText(topic), topic.name}; }
 
 int32 SectionOf(const Record& topic)
 {
-    const std::u32string& key = topic.Extra().topicKey;
-    if (key.empty() || key[0] < U'A' || key[0] > U'Z') return 0;
-    return static_cast<int32>(key[0] - U'A') + 1;
+    const std::string& order = OrderText(topic);
+    const unsigned char first = order.empty() ? 0 : Folded(order[0]);
+    return first >= 'A' && first <= 'Z' ? static_cast<int32>(first - 'A') + 1 : 0;
 }
 
 // ---- Sibling order, searched without reading the siblings' records ----
 
-// The first bytes of a topic's place in index order: its folded key, order text and display text, each in an
-// encoding whose bytes order as the code points (or bytes) do (UTF-8 widened to every 32-bit value; bytes 0
-// and 1 escaped) and ended by a zero byte; the rest padded with zero bytes. Two topics whose prefixes differ
-// order as their prefixes do; topics with equal prefixes are told apart by their records.
+// The first bytes of a topic's place in index order: its order text folded, its order text and its display text,
+// each with bytes 0 and 1 escaped and ended by a zero byte; the rest padded with zero bytes. Two topics whose
+// prefixes differ order as their prefixes do; topics with equal prefixes are told apart by their records.
 struct OrderPrefix {
     std::array<unsigned char, 56> bytes{};
     UID topic;
@@ -72,22 +96,13 @@ OrderPrefix PrefixOf(const TopicOrder& order, UID topic)
         if (byte < 2) put(1), put(byte + 1);
         else put(byte);
     };
-    for (const char32_t ch : std::get<0>(order)) {
+    for (const char c : order.order) {
         if (n >= out.bytes.size()) return out;
-        const auto c = static_cast<uint32>(ch);
-        int tail = 0;  // continuation bytes
-        if (c < 0x80) putEscaped(c);
-        else if (c < 0x800) put(0xC0 | c >> 6), tail = 1;
-        else if (c < 0x10000) put(0xE0 | c >> 12), tail = 2;
-        else if (c < 0x200000) put(0xF0 | c >> 18), tail = 3;
-        else if (c < 0x4000000) put(0xF8 | c >> 24), tail = 4;
-        else if (c < 0x80000000) put(0xFC | c >> 30), tail = 5;
-        else put(0xFE), tail = 6;
-        for (int k = tail - 1; k >= 0; --k) put(0x80 | ((c >> (6 * k)) & 0x3F));
+        putEscaped(Folded(c));
     }
     put(0);
-    for (const std::string* text : {&std::get<1>(order), &std::get<2>(order)}) {
-        for (const char c : *text) {
+    for (const std::string_view text : {order.order, order.name}) {
+        for (const char c : text) {
             if (n >= out.bytes.size()) return out;
             putEscaped(static_cast<unsigned char>(c));
         }
@@ -98,61 +113,92 @@ OrderPrefix PrefixOf(const TopicOrder& order, UID topic)
 
 int ComparePrefixes(const OrderPrefix& a, const OrderPrefix& b) { return std::memcmp(a.bytes.data(), b.bytes.data(), a.bytes.size()); }
 
-// The order prefixes of each parent's children (in the children's order) for the records the parents are now
-// and were lately, so that a search reads the records only among siblings whose prefixes tie, and undoing and
-// redoing the last changes finds its prefixes again. Kept with the parent record they were read from: a record
-// is never changed while another holder shares it, so they are current exactly while the document holds it.
-struct SiblingPrefixes {
-    using Prefixes = PersistentSeq<OrderPrefix>;
-    static constexpr std::size_t kVersions = 8;
-    static constexpr std::size_t kFewest = 2 * ChildList::kSmall;  // fewer siblings are searched directly
-    struct Version {
-        std::shared_ptr<const Record> parent;
-        Prefixes prefixes;
+// Where a document's record changes stood when something read from some of its records was last found current:
+// it stays current while none of those records changes (Document::RecordChangesSince). Records are edited in place
+// inside a sequence, so that what was read of one is told current by the changes logged since, not by the record
+// object it was read from; nothing read holds a record, which would make the next edit of it copy it.
+struct Currency {
+    uint64 document = 0;  // Document::Serial
+    uint64 mark = 0;
+    // Whether none of `uids` changed since (the mark moved up to now, so that the next look reads only what
+    // changes from here on).
+    bool Holds(const Document& doc, std::initializer_list<UID> uids) { return Holds(doc, std::span<const UID>(uids.begin(), uids.size())); }
+    bool Holds(const Document& doc, std::span<const UID> uids)
+    {
+        if (document != doc.Serial()) return false;
+        const auto since = doc.RecordChangesSince(mark);
+        if (!since) return false;
+        for (const UID changed : *since) {
+            if (std::find(uids.begin(), uids.end(), changed) != uids.end()) return false;
+        }
+        mark = doc.RecordChangeMark();
+        return true;
+    }
+    // What was read is current now.
+    void Renew(const Document& doc)
+    {
+        document = doc.Serial();
+        mark = doc.RecordChangeMark();
+    }
+};
+
+// What was read of some records of a document, by record, each kept current by the edits made here.
+template <class Value>
+struct KeptReadings {
+    struct Kept {
+        Currency currency;
+        Value value;
     };
     std::mutex mutex;
-    const Document* doc = nullptr;
-    std::unordered_map<uint32, std::deque<Version>> parents;  // newest first
+    uint64 document = 0;
+    std::unordered_map<uint32, Kept> records;
 
-    // The prefixes of the parent's children as the document holds them now.
+    // What is read of the record now: `read(record)` when what was kept is not current.
+    template <class Read>
+    const Value& Of(const Document& d, UID uid, Read&& read)
+    {
+        if (document != d.Serial()) {
+            records.clear();
+            document = d.Serial();
+        }
+        Kept& kept = records[uid.Get()];
+        if (!kept.currency.Holds(d, {uid})) {
+            kept.value = read(*d.Get(uid));
+            kept.currency.Renew(d);
+        }
+        return kept.value;
+    }
+    // What was kept of the record, when it is current, for an edit of the record to change with it (Changed); null
+    // otherwise.
+    Kept* Current(const Document& d, UID uid)
+    {
+        if (document != d.Serial()) return nullptr;
+        const auto found = records.find(uid.Get());
+        return found != records.end() && found->second.currency.Holds(d, {uid}) ? &found->second : nullptr;
+    }
+    // The record changed by `change` (given what was kept) since Current gave `kept`.
+    template <class Change>
+    static void Changed(const Document& d, Kept* kept, Change&& change)
+    {
+        if (!kept) return;
+        change(kept->value);
+        kept->currency.Renew(d);
+    }
+};
+
+// The order prefixes of each parent's children (in the children's order), so that a search reads the records only
+// among siblings whose prefixes tie.
+using Prefixes = PersistentSeq<OrderPrefix>;
+struct SiblingPrefixes : KeptReadings<Prefixes> {
+    static constexpr std::size_t kFewest = 2 * ChildList::kSmall;  // fewer siblings are searched directly
     const Prefixes& Of(const Document& d, UID parent)
     {
-        if (doc != &d) {
-            parents.clear();
-            doc = &d;
-        }
-        const std::shared_ptr<Record>& now = d.CurrentState().records[parent.Get()];
-        std::deque<Version>& versions = parents[parent.Get()];
-        const auto it = std::find_if(versions.begin(), versions.end(), [&](const Version& v) { return v.parent == now; });
-        if (it != versions.end()) {
-            std::rotate(versions.begin(), it, it + 1);
-            return versions.front().prefixes;
-        }
-        std::vector<OrderPrefix> prefixes;
-        prefixes.reserve(now->children.size());
-        for (const UID child : now->children) prefixes.push_back(PrefixOf(OrderOf(*d.Get(child)), child));
-        Keep(versions, Version{now, Prefixes(prefixes)});
-        return versions.front().prefixes;
-    }
-    // The parent, which was `before`, changed its children by `change` (given the prefixes of before): when
-    // its prefixes were kept, the changed ones are kept beside them.
-    template <class Change>
-    void Changed(const Document& d, UID parent, const Record* before, Change&& change)
-    {
-        if (doc != &d) return;
-        const auto found = parents.find(parent.Get());
-        if (found == parents.end()) return;
-        std::deque<Version>& versions = found->second;
-        const auto it = std::find_if(versions.begin(), versions.end(), [&](const Version& v) { return v.parent.get() == before; });
-        if (it == versions.end()) return;
-        Prefixes prefixes = it->prefixes;
-        change(prefixes);
-        Keep(versions, Version{d.CurrentState().records[parent.Get()], std::move(prefixes)});
-    }
-    static void Keep(std::deque<Version>& versions, Version v)
-    {
-        versions.push_front(std::move(v));
-        if (versions.size() > kVersions) versions.pop_back();
+        return KeptReadings::Of(d, parent, [&](const Record& now) {
+            std::vector<OrderPrefix> prefixes;
+            prefixes.reserve(now.children.size());
+            for (const UID child : now.children) prefixes.push_back(PrefixOf(OrderOf(*d.Get(child)), child));
+            return Prefixes(prefixes);
+        });
     }
 };
 SiblingPrefixes gSiblingPrefixes;
@@ -177,7 +223,7 @@ std::size_t SiblingBound(const Document& doc, UID parent, const TopicOrder& orde
         return c < 0 || (c == 0 && OrderOf(*doc.Get(at.topic)) < order);
     };
     std::lock_guard lock(gSiblingPrefixes.mutex);
-    const SiblingPrefixes::Prefixes& prefixes = gSiblingPrefixes.Of(doc, parent);
+    const Prefixes& prefixes = gSiblingPrefixes.Of(doc, parent);
     // Halving [lo, hi) a leaf of prefixes at a time: the part of the leaf within it lies wholly before the
     // bound, wholly after it, or holds it.
     while (lo < hi) {
@@ -214,15 +260,14 @@ bool ValidKey(const IndexTopicKey& key)
 // among its siblings in index order (after those of the same order).
 UID FindChild(const Document& doc, UID parent, const std::string& text, const std::string& sort, std::size_t* place = nullptr)
 {
-    const std::u32string key = TopicOrderKey(text, sort);
-    const TopicOrder wanted{key, sort.empty() ? text : sort, text};
+    const TopicOrder wanted{sort.empty() ? text : sort, text};
     const ChildList& children = doc.Get(parent)->children;
     // Siblings of one order share their display text; their sort texts may still differ ("x" and "x" [x]).
     std::size_t i = SiblingBound(doc, parent, wanted);
     for (; i < children.size(); ++i) {
         const Record& r = *doc.Get(children[i]);
         if (OrderOf(r) != wanted) break;
-        if (r.Extra().sortText == sort) return children[i];
+        if (r.Topic().sortText == sort) return children[i];
     }
     if (place) *place = i;
     return kInvalidUID;
@@ -240,14 +285,14 @@ std::size_t SiblingIndex(const Document& doc, UID parent, UID topic)
     return children.size();
 }
 
-// The topic a key led to last, with the records on its path (the index, then each topic) as they were then.
-// While the document holds the very same records, the key leads to the same topic: a record is never changed
-// while another holder shares it (the document changes a copy), and a topic keeps the texts it was made with.
-// Making a topic and then its page entry looks the key up twice; the second time costs no search.
+// The topic a key led to last, with the records on its path (the index, then each topic). While none of them
+// changed, the key leads to the same topic (a topic keeps the texts it was made with). Making a topic and then its
+// page entry looks the key up twice; the second time costs no search.
 struct TopicMemo {
     std::mutex mutex;
     std::vector<std::pair<std::string, std::string>> levels;  // display and sort text
-    std::vector<std::pair<UID, std::shared_ptr<const Record>>> path;
+    std::vector<UID> path;
+    Currency currency;
 
     static std::vector<std::pair<std::string, std::string>> Levels(const IndexTopicKey& key)
     {
@@ -256,14 +301,10 @@ struct TopicMemo {
         return out;
     }
     // The topic, or none when the memo is of another key or path.
-    UID Find(const Document& doc, UID index, const std::vector<std::pair<std::string, std::string>>& key) const
+    UID Find(const Document& doc, UID index, const std::vector<std::pair<std::string, std::string>>& key)
     {
-        if (path.empty() || path.front().first != index || key != levels) return kInvalidUID;
-        const auto& records = doc.CurrentState().records;
-        for (const auto& [uid, record] : path) {
-            if (uid.Get() >= records.size() || records[uid.Get()] != record) return kInvalidUID;
-        }
-        return path.back().first;
+        if (path.empty() || path.front() != index || key != levels || !currency.Holds(doc, path)) return kInvalidUID;
+        return path.back();
     }
     void Keep(const Document& doc, UID index, std::vector<std::pair<std::string, std::string>> key, UID topic)
     {
@@ -271,11 +312,12 @@ struct TopicMemo {
         path.clear();
         UID at = topic;
         for (std::size_t n = 0; n <= levels.size() && at.IsValid() && doc.Get(at); ++n) {
-            path.emplace_back(at, doc.CurrentState().records[at.Get()]);
+            path.push_back(at);
             at = at == index ? kInvalidUID : doc.Get(at)->parent;
         }
         std::reverse(path.begin(), path.end());
-        if (path.size() != levels.size() + 1 || path.front().first != index) path.clear();
+        if (path.size() != levels.size() + 1 || path.front() != index) path.clear();
+        currency.Renew(doc);
     }
 };
 TopicMemo gTopicMemo;
@@ -307,19 +349,21 @@ UID EnsureTopic(Document& doc, UID index, const IndexTopicKey& key)
             node = found;
             continue;
         }
-        const UID topic = doc.NewRecord(Kind::Topic, kIndexTopicBoss);
-        Record& t = doc.Edit(topic);
+        // Made whole before it is stored, and its parent's children edited in place: inside the sequence of a
+        // tool's run, a topic made costs the records it makes, not the state of the document.
+        const std::shared_ptr<Record> made = MakeRecord();
+        Record& t = *made;
+        t.kind = Kind::Topic;
+        t.cls = kIndexTopicBoss;
         t.parent = node;
         t.name = key.levels[n].text.GetUTF8String();
-        t.EditExtra().sortText = key.levels[n].sortText.GetUTF8String();
-        t.EditExtra().topicKey = TopicOrderKey(t.name, t.Extra().sortText);
-        const Record* before = doc.Get(node);
-        doc.Edit(node).children.Insert(at, topic);
-        {
-            std::lock_guard lock(gSiblingPrefixes.mutex);
-            const OrderPrefix prefix = PrefixOf(OrderOf(*doc.Get(topic)), topic);
-            gSiblingPrefixes.Changed(doc, node, before, [&](SiblingPrefixes::Prefixes& p) { p.Insert(at, prefix); });
-        }
+        t.EditTopic().sortText = key.levels[n].sortText.GetUTF8String();
+        const OrderPrefix prefix = PrefixOf(OrderOf(t), kInvalidUID);
+        std::lock_guard lock(gSiblingPrefixes.mutex);
+        SiblingPrefixes::Kept* kept = gSiblingPrefixes.Current(doc, node);
+        const UID topic = doc.AddRecord(made);
+        doc.EditStory(node).ReplaceChildren(at, 0, &topic, 1);
+        SiblingPrefixes::Changed(doc, kept, [&](Prefixes& p) { p.Insert(at, OrderPrefix{prefix.bytes, topic}); });
         node = topic;
     }
     std::lock_guard lock(gTopicMemo.mutex);
@@ -349,6 +393,12 @@ const RunList* ReferenceStrand(const Record& story)
 {
     auto it = story.strands.find(kIndexReferenceStrandBoss.Get());
     return it == story.strands.end() ? nullptr : &it->second;
+}
+
+// A page entry's page numbers as resolved, kept when they changed (in place inside a sequence).
+void SetPageNumbers(Document& doc, UID entry, std::string pages)
+{
+    if (doc.Get(entry)->PageEntry().pageNumbers != pages) doc.EditStory(entry).EditPart<PageEntryPart>().pageNumbers = std::move(pages);
 }
 
 void RemoveReferences(Document& doc, const std::vector<UID>& entries)
@@ -391,54 +441,26 @@ StoryReferences ReadStoryReferences(const Record& story)
     return out;
 }
 
-// The references of the stories of the document read last, each kept with the story record it was read from.
-// A record is never changed while another holder shares it (the document changes a copy), so the kept
-// references are current exactly while the document holds the very record they were read from.
-struct ReferenceIndex {
-    std::mutex mutex;
-    const Document* doc = nullptr;
-    struct Kept {
-        std::shared_ptr<const Record> story;
-        StoryReferences refs;
-    };
-    std::unordered_map<uint32, Kept> stories;
+// The references of the stories of the document read last, each kept current by the references added here.
+using ReferenceIndex = KeptReadings<StoryReferences>;
 
-    // The story's references, read again when the story changed since they were read.
-    const StoryReferences& Of(const Document& d, UID story)
-    {
-        if (doc != &d) {
-            stories.clear();
-            doc = &d;
-        }
-        const std::shared_ptr<Record>& now = d.CurrentState().records[story.Get()];
-        Kept& kept = stories[story.Get()];
-        if (kept.story != now) {
-            kept.refs = ReadStoryReferences(*now);
-            kept.story = now;
-        }
-        return kept.refs;
+// A reference [start, end) of `entry` taken into the references of a story: the ranges it meets or touches become
+// one with it.
+void AddReference(StoryReferences& refs, uint32 entry, int32 start, int32 end)
+{
+    auto& ranges = refs[entry];
+    // The ranges the new one meets or touches become one with it.
+    auto first = std::lower_bound(ranges.begin(), ranges.end(), start, [](const auto& r, int32 s) { return r.second < s; });
+    auto last = first;
+    while (last != ranges.end() && last->first <= end) {
+        start = std::min(start, last->first);
+        end = std::max(end, last->second);
+        ++last;
     }
-    // A reference [start, end) of `entry` went into the story, which was `before` until then: when the kept
-    // references were current, they take it in and stay current.
-    void Added(const Document& d, UID story, const Record* before, uint32 entry, int32 start, int32 end)
-    {
-        if (doc != &d) return;
-        const auto it = stories.find(story.Get());
-        if (it == stories.end() || it->second.story.get() != before) return;
-        auto& ranges = it->second.refs[entry];
-        // The ranges the new one meets or touches become one with it.
-        auto first = std::lower_bound(ranges.begin(), ranges.end(), start, [](const auto& r, int32 s) { return r.second < s; });
-        auto last = first;
-        while (last != ranges.end() && last->first <= end) {
-            start = std::min(start, last->first);
-            end = std::max(end, last->second);
-            ++last;
-        }
-        first = ranges.erase(first, last);
-        ranges.insert(first, {start, end});
-        it->second.story = d.CurrentState().records[story.Get()];
-    }
-};
+    first = ranges.erase(first, last);
+    ranges.insert(first, {start, end});
+}
+
 ReferenceIndex gReferences;
 
 // ---- Page numbers ----
@@ -466,7 +488,7 @@ int32 LastPageOf(const Document& doc, const Record& entry, UID storyUID, int32 s
         if (page == 0) page = PageOfTextIndex(doc, storyUID, doc.Compose(storyUID).composedSpan - 1);
         return std::max(first, page);
     };
-    switch (entry.Extra().rangeKind) {
+    switch (entry.PageEntry().rangeKind) {
     case kIndexToNextStyleChange: {
         const UID style = ParagraphStyleAt(doc, story, start);
         int32 last = ParagraphLast(story, mainLength, start);
@@ -476,9 +498,9 @@ int32 LastPageOf(const Document& doc, const Record& entry, UID storyUID, int32 s
         return pageOf(last);
     }
     case kIndexToNextUseOfStyle: {
-        if (!entry.Extra().rangeStyle.IsValid()) return first;
+        if (!entry.PageEntry().rangeStyle.IsValid()) return first;
         int32 last = ParagraphLast(story, mainLength, start);
-        while (last + 1 < mainLength && ParagraphStyleAt(doc, story, last + 1) != entry.Extra().rangeStyle) {
+        while (last + 1 < mainLength && ParagraphStyleAt(doc, story, last + 1) != entry.PageEntry().rangeStyle) {
             last = ParagraphLast(story, mainLength, last + 1);
         }
         return pageOf(last);
@@ -488,11 +510,11 @@ int32 LastPageOf(const Document& doc, const Record& entry, UID storyUID, int32 s
     case kIndexToEndOfDocument: return std::max(first, PageCount(doc));
     case kIndexForNextParagraphs: {
         int32 last = ParagraphLast(story, mainLength, start);
-        for (int32 n = 1; n < entry.Extra().rangeCount && last + 1 < mainLength; ++n) last = ParagraphLast(story, mainLength, last + 1);
+        for (int32 n = 1; n < entry.PageEntry().rangeCount && last + 1 < mainLength; ++n) last = ParagraphLast(story, mainLength, last + 1);
         return pageOf(last);
     }
     case kIndexForNextPages:
-        return entry.Extra().rangeCount < 1 ? first : std::max(first, std::min(first + entry.Extra().rangeCount - 1, PageCount(doc)));
+        return entry.PageEntry().rangeCount < 1 ? first : std::max(first, std::min(first + entry.PageEntry().rangeCount - 1, PageCount(doc)));
     default: return first;
     }
 }
@@ -514,7 +536,7 @@ std::vector<IndexReference> ReferencesOf(const Document& doc, UID entry)
     std::lock_guard lock(gReferences.mutex);
     for (UID s : doc.Root().Extra().stories) {
         if (!doc.Get(s)) continue;
-        const StoryReferences& refs = gReferences.Of(doc, s);
+        const StoryReferences& refs = gReferences.Of(doc, s, ReadStoryReferences);
         const auto it = refs.find(entry.Get());
         if (it == refs.end()) continue;
         for (const auto& [start, end] : it->second) out.push_back({s, start, end});
@@ -525,7 +547,7 @@ std::vector<IndexReference> ReferencesOf(const Document& doc, UID entry)
 std::string ResolvePageNumbers(const Document& doc, UID entryUID)
 {
     const Record* entry = Live(doc, entryUID, Kind::PageEntry);
-    if (!entry || entry->Extra().rangeKind == kIndexSuppressPageNumber) return {};
+    if (!entry || entry->PageEntry().rangeKind == kIndexSuppressPageNumber) return {};
     std::vector<std::string> parts;
     for (const IndexReference& ref : ReferencesOf(doc, entryUID)) {
         const int32 first = PageOfTextIndex(doc, ref.story, ref.start);
@@ -549,9 +571,9 @@ std::vector<IndexLine> IndexLinesOf(const Document& doc)
         const Record& topic = *doc.Get(t);
         int32 level = 1;
         doc.WalkUp(topic.parent, [&](UID p, const Record&) { return p == index || (++level, false); });
-        IndexLine line{level, SectionOf(topic), topic.name, topic.Extra().sortText, {}};
-        for (UID e : topic.Extra().entries) {
-            if (const Record* entry = doc.Get(e)) line.pages.push_back(entry->Extra().pageNumbers);
+        IndexLine line{level, SectionOf(topic), topic.name, topic.Topic().sortText, {}};
+        for (UID e : topic.Topic().entries) {
+            if (const Record* entry = doc.Get(e)) line.pages.push_back(entry->PageEntry().pageNumbers);
         }
         out.push_back(std::move(line));
     }
@@ -577,19 +599,19 @@ void CheckIndexReferences(const Document& doc, UID uid, const Record& r)
             }
             previous = &topic;
         }
-        for (UID e : r.Extra().entries) {
+        for (UID e : r.Topic().entries) {
             require(e, Kind::PageEntry, "a page entry");
             if (doc.Get(e)->parent != uid) throw HostDocError(where + ": page entry " + std::to_string(e.Get()) + " has another topic");
         }
     }
     if (r.kind == Kind::PageEntry) {
-        if (r.Extra().rangeKind < kIndexSuppressPageNumber || r.Extra().rangeKind > kIndexForNextPages || r.Extra().rangeCount < 0) {
+        if (r.PageEntry().rangeKind < kIndexSuppressPageNumber || r.PageEntry().rangeKind > kIndexForNextPages || r.PageEntry().rangeCount < 0) {
             throw HostDocError(where + ": bad page range");
         }
-        if (r.Extra().pageNumberStyle.IsValid() && !styles::IsStyle(doc, r.Extra().pageNumberStyle, kCharacterStyle)) {
+        if (r.PageEntry().pageNumberStyle.IsValid() && !styles::IsStyle(doc, r.PageEntry().pageNumberStyle, kCharacterStyle)) {
             throw HostDocError(where + ": the page-number style is no character style");
         }
-        if (r.Extra().rangeStyle.IsValid() && !styles::IsStyle(doc, r.Extra().rangeStyle, kParagraphStyle)) {
+        if (r.PageEntry().rangeStyle.IsValid() && !styles::IsStyle(doc, r.PageEntry().rangeStyle, kParagraphStyle)) {
             throw HostDocError(where + ": the range style is no paragraph style");
         }
     }
@@ -637,10 +659,7 @@ public:
             if (!DocumentsArea::Get().IsOpen(doc) || !Live(*doc, uid, Kind::Index)) return kInvalidParameterError;
             std::vector<UID> topics = deep ? TopicsOf(*doc, uid) : doc->Get(uid)->children;
             for (UID t : topics) {
-                for (UID e : doc->Get(t)->Extra().entries) {
-                    std::string pages = ResolvePageNumbers(*doc, e);
-                    if (doc->Get(e)->Extra().pageNumbers != pages) doc->Edit(e).EditExtra().pageNumbers = std::move(pages);
-                }
+                for (UID e : doc->Get(t)->Topic().entries) SetPageNumbers(*doc, e, ResolvePageNumbers(*doc, e));
             }
             return kSuccess;
         });
@@ -665,7 +684,7 @@ public:
         key->levelCount = static_cast<int16>(path.size());
         for (std::size_t i = 0; i < path.size() && i < IndexTopicKey::kMaxLevels; ++i) {
             key->levels[i].text = WideString(std::string_view(path[i]->name));
-            key->levels[i].sortText = WideString(std::string_view(path[i]->Extra().sortText));
+            key->levels[i].sortText = WideString(std::string_view(path[i]->Topic().sortText));
         }
     }
     UID FindTopic(const IndexTopicKey& key) const override { return Rec() ? FindTopicOfKey(*Doc(), Self(), key) : kInvalidUID; }
@@ -679,7 +698,7 @@ public:
     {
         if (!Rec()) return kInvalidParameterError;
         if (characterStyle.IsValid() && !styles::IsStyle(*Doc(), characterStyle, kCharacterStyle)) return kInvalidParameterError;
-        if (Rec()->Extra().pageNumberStyle != characterStyle) Doc()->Edit(Self()).EditExtra().pageNumberStyle = characterStyle;
+        if (Rec()->PageEntry().pageNumberStyle != characterStyle) Doc()->Edit(Self()).EditPageEntry().pageNumberStyle = characterStyle;
         return kSuccess;
     }
     ErrorCode SetPageRange(int32 kind, UID paragraphStyle, int32 count) override
@@ -687,20 +706,20 @@ public:
         if (!Rec() || kind < kIndexSuppressPageNumber || kind > kIndexForNextPages || count < 0) return kInvalidParameterError;
         if (paragraphStyle.IsValid() && !styles::IsStyle(*Doc(), paragraphStyle, kParagraphStyle)) return kInvalidParameterError;
         const Record& r = *Rec();
-        if (r.Extra().rangeKind == kind && r.Extra().rangeStyle == paragraphStyle && r.Extra().rangeCount == count) return kSuccess;
+        if (r.PageEntry().rangeKind == kind && r.PageEntry().rangeStyle == paragraphStyle && r.PageEntry().rangeCount == count) return kSuccess;
         Record& e = Doc()->Edit(Self());
-        e.EditExtra().rangeKind = kind;
-        e.EditExtra().rangeStyle = paragraphStyle;
-        e.EditExtra().rangeCount = count;
+        e.EditPageEntry().rangeKind = kind;
+        e.EditPageEntry().rangeStyle = paragraphStyle;
+        e.EditPageEntry().rangeCount = count;
         return kSuccess;
     }
-    UID GetPageNumberStyle() const override { return Rec() ? Rec()->Extra().pageNumberStyle : kInvalidUID; }
-    int32 GetPageRangeKind() const override { return Rec() ? Rec()->Extra().rangeKind : kIndexCurrentPage; }
-    UID GetRangeStyle() const override { return Rec() ? Rec()->Extra().rangeStyle : kInvalidUID; }
-    int32 GetRangeCount() const override { return Rec() ? Rec()->Extra().rangeCount : 0; }
-    WideString GetPageNumbers() const override { return Rec() ? WideString(std::string_view(Rec()->Extra().pageNumbers)) : WideString(); }
+    UID GetPageNumberStyle() const override { return Rec() ? Rec()->PageEntry().pageNumberStyle : kInvalidUID; }
+    int32 GetPageRangeKind() const override { return Rec() ? Rec()->PageEntry().rangeKind : kIndexCurrentPage; }
+    UID GetRangeStyle() const override { return Rec() ? Rec()->PageEntry().rangeStyle : kInvalidUID; }
+    int32 GetRangeCount() const override { return Rec() ? Rec()->PageEntry().rangeCount : 0; }
+    WideString GetPageNumbers() const override { return Rec() ? WideString(std::string_view(Rec()->PageEntry().pageNumbers)) : WideString(); }
 };
-HOST_IMPLEMENTATION(PageEntryOptionsImpl, kPageEntryOptionsImpl);
+HOST_NO_STATE_IMPLEMENTATION(PageEntryOptionsImpl, kPageEntryOptionsImpl);
 
 // ---- Command data ----
 
@@ -812,9 +831,9 @@ protected:
         if (!TopicData(this, IID_ICREATEPAGEENTRYCMDDATA, &doc, &index, &key)) return kInvalidParameterError;
         const UID topic = FindTopicOfKey(*doc, index, *key);
         if (!topic.IsValid()) return kInvalidParameterError;
-        const UID entry = doc->NewRecord(Kind::PageEntry, kIndexPageEntryBoss);
-        doc->Edit(entry).parent = topic;
-        doc->Edit(topic).EditExtra().entries.push_back(entry);
+        // Made whole before it is stored, and the topic's entries edited in place (as a topic is made).
+        const UID entry = doc->NewRecord(Kind::PageEntry, kIndexPageEntryBoss, topic);
+        doc->EditStory(topic).EditPart<TopicPart>().entries.push_back(entry);
         fItems = UIDList(UIDRef(doc, entry));
         return kSuccess;
     }
@@ -837,13 +856,19 @@ protected:
         const Record* story = Live(*doc, storyUID, Kind::Story);
         const int32 start = range->GetStart(), end = range->GetEnd();
         if (!story || start < 0 || end <= start || end > static_cast<int32>(story->text.size())) return kInvalidParameterError;
-        const auto total = static_cast<int32>(story->text.size());
-        Record& s = doc->Edit(storyUID);
-        RunList& runs = s.strands[kIndexReferenceStrandBoss.Get()];
-        if (runs.empty()) runs.push_back(Run{total, {}, {}});
-        RunsModify(runs, start, end - start, [&](RunAttrs& run) { run.overrides[entry.Get()] = styles::AttrValue::Int16(1); });
         std::lock_guard lock(gReferences.mutex);
-        gReferences.Added(*doc, storyUID, story, entry.Get(), start, end);
+        ReferenceIndex::Kept* kept = gReferences.Current(*doc, storyUID);
+        if (!ReferenceStrand(*story)) {
+            RunList& runs = doc->Edit(storyUID).strands[kIndexReferenceStrandBoss.Get()];
+            runs.push_back(Run{static_cast<int32>(story->text.size()), {}, {}});
+        }
+        // The runs of the range take the entry among their overrides, edited in place as any run edit inside a
+        // sequence.
+        const Overrides reference = Overrides::Intern({{entry.Get(), styles::AttrValue::Int16(1)}});
+        doc->TransformRuns(storyUID, kIndexReferenceStrandBoss.Get(), start, end - start, [&](const Run& run) {
+            return Run{run.length, run.style, Overrides::Merged(run.overrides, reference)};
+        });
+        ReferenceIndex::Changed(*doc, kept, [&](StoryReferences& refs) { AddReference(refs, entry.Get(), start, end); });
         fItems = UIDList(UIDRef(doc, entry));
         return kSuccess;
     }
@@ -863,8 +888,7 @@ protected:
         if (!doc || fItems.Length() != 1) return kInvalidParameterError;
         const UID entry = fItems.At(0);
         if (!Live(*doc, entry, Kind::PageEntry) || ReferencesOf(*doc, entry).empty()) return kInvalidParameterError;
-        std::string pages = ResolvePageNumbers(*doc, entry);
-        if (doc->Get(entry)->Extra().pageNumbers != pages) doc->Edit(entry).EditExtra().pageNumbers = std::move(pages);
+        SetPageNumbers(*doc, entry, ResolvePageNumbers(*doc, entry));
         return kSuccess;
     }
 };
@@ -886,17 +910,17 @@ protected:
         std::vector<UID> topics, entries;
         CollectSubtree(*doc, topic, topics);
         for (UID t : topics) {
-            const auto& e = doc->Get(t)->Extra().entries;
+            const auto& e = doc->Get(t)->Topic().entries;
             entries.insert(entries.end(), e.begin(), e.end());
         }
         RemoveReferences(*doc, entries);
         const UID parent = doc->Get(topic)->parent;
         const std::size_t at = SiblingIndex(*doc, parent, topic);
-        const Record* before = doc->Get(parent);
-        if (at < before->children.size()) {
-            doc->Edit(parent).children.EraseAt(at);
+        if (at < doc->Get(parent)->children.size()) {
             std::lock_guard lock(gSiblingPrefixes.mutex);
-            gSiblingPrefixes.Changed(*doc, parent, before, [&](SiblingPrefixes::Prefixes& p) { p.Erase(at, 1); });
+            SiblingPrefixes::Kept* kept = gSiblingPrefixes.Current(*doc, parent);
+            doc->Edit(parent).children.EraseAt(at);
+            SiblingPrefixes::Changed(*doc, kept, [&](Prefixes& p) { p.Erase(at, 1); });
         } else {
             doc->Edit(parent).children.Erase(topic);
         }

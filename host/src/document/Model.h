@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -494,10 +495,22 @@ struct TableData {
     int32 CellAt(int32 row, int32 col) const;
 };
 
-// What only some kinds of record use: documents, spreads, pages and layers, tables, swatches, styles, indexes
-// and graphics. Page items and stories, the records made by the thousand, carry none of it: a record holds
-// its part only once something writes to it.
-struct RecordPart {
+// The head of a part that only some records carry (see KindPart): which part it is.
+struct PartHead {
+    uint8 partType = 0;
+    friend bool operator==(const PartHead&, const PartHead&) = default;
+};
+template <uint8 kType>
+struct PartOfType : PartHead {
+    static constexpr uint8 kPartType = kType;
+    PartOfType() : PartHead{kType} {}
+};
+
+// What only some kinds of record use: documents, spreads, pages and layers, tables, swatches, styles, the index
+// and graphics. Page items and stories, the records made by the thousand, carry none of it, nor do the index's
+// topics and page entries, made by the hundred thousand, which carry a part of their own: a record holds its part
+// only once something writes to it.
+struct RecordPart : PartOfType<1> {
     // Document: its lists and page size.
     std::vector<UID> spreads, masters, layers, stories;
     PMRect pageSize;
@@ -538,26 +551,36 @@ struct RecordPart {
     double tint = 100.0;
 
     // Document: its index (none when invalid) and the numbering style of its page numbers ("" for the host's
-    // arabic numbers). Index: its level-1 topics in index order. Topic: its display text in `name`, its sort
-    // text, its subtopics in index order (`children`) and its page entries. Page entry: the character style
-    // of its page numbers, its page-range kind with the paragraph style and count that kind reads, and its
-    // page numbers as last resolved. A page entry's page references are runs of the index strand of stories.
+    // arabic numbers). Index: its level-1 topics in index order (`children`).
     UID index;
     std::string pageNumbering;
+
+    // The part every record without one reads.
+    static const RecordPart& Empty();
+    friend bool operator==(const RecordPart&, const RecordPart&) = default;
+};
+
+// A topic of the index: its display text is the record's `name`, its subtopics in index order its `children`.
+struct TopicPart : PartOfType<2> {
     std::string sortText;
-    // Topic: what it sorts by (its sort text, or its display text when it has none) with a-z folded to A-Z,
-    // made once with the topic (see TopicOrderKey), so that placing a topic decodes nothing per comparison.
-    std::u32string topicKey;
-    std::vector<UID> entries;
+    std::vector<UID> entries;  // its page entries
+
+    static const TopicPart& Empty();
+    friend bool operator==(const TopicPart&, const TopicPart&) = default;
+};
+
+// A page entry of a topic: the character style of its page numbers, its page-range kind with the paragraph style
+// and count that kind reads, and its page numbers as last resolved. Its page references are runs of the index
+// strand of stories.
+struct PageEntryPart : PartOfType<3> {
     UID pageNumberStyle;
     int32 rangeKind = 1;
     UID rangeStyle;
     int32 rangeCount = 0;
     std::string pageNumbers;
 
-    // The part every record without one reads.
-    static const RecordPart& Empty();
-    friend bool operator==(const RecordPart&, const RecordPart&) = default;
+    static const PageEntryPart& Empty();
+    friend bool operator==(const PageEntryPart&, const PageEntryPart&) = default;
 };
 
 // What page items carry only once a tool or a plug-in gives it to them: their adornments, keyed data and the
@@ -594,6 +617,54 @@ public:
 
 private:
     std::shared_ptr<Part> fPart;
+};
+
+// The part of the fields of other kinds a record carries, if any: one of RecordPart, TopicPart or PageEntryPart,
+// shared between copies of the record until one of them writes to it. Reading a part the record does not carry
+// reads the empty one; two slots compare by what they hold.
+class KindPart {
+public:
+    template <class Part>
+    const Part& Get() const
+    {
+        return Holds<Part>() ? static_cast<const Part&>(*fPart) : Part::Empty();
+    }
+    // The part to write to: made, or copied first while another record still shares it. A record carries one
+    // kind of part: asking for another is a fault of the caller (std::logic_error).
+    template <class Part>
+    Part& Edit()
+    {
+        if (!fPart) {
+            fPart = std::allocate_shared<Part>(pool::Allocator<Part>());
+        } else if (!Holds<Part>()) {
+            throw std::logic_error("a record carries one kind of part");
+        } else if (fPart.use_count() > 1) {
+            fPart = std::allocate_shared<Part>(pool::Allocator<Part>(), static_cast<const Part&>(*fPart));
+        }
+        return static_cast<Part&>(*fPart);
+    }
+    // Whether the record carries a part other than `Part`.
+    template <class Part>
+    bool HoldsOther() const
+    {
+        return fPart && !Holds<Part>();
+    }
+    // The part as it is, shared, and putting one back (a journal keeps what an edit replaced).
+    const std::shared_ptr<PartHead>& Shared() const { return fPart; }
+    void Put(std::shared_ptr<PartHead> part) { fPart = std::move(part); }
+    friend bool operator==(const KindPart& a, const KindPart& b)
+    {
+        return a.fPart == b.fPart || (a.Get<RecordPart>() == b.Get<RecordPart>() && a.Get<TopicPart>() == b.Get<TopicPart>() &&
+                                      a.Get<PageEntryPart>() == b.Get<PageEntryPart>());
+    }
+
+private:
+    template <class Part>
+    bool Holds() const
+    {
+        return fPart && fPart->partType == Part::kPartType;
+    }
+    std::shared_ptr<PartHead> fPart;
 };
 
 struct Record {
@@ -640,9 +711,15 @@ struct Record {
 
     // The fields of the other kinds: read through Extra() (the empty part when the record has none), written
     // through EditExtra(), which makes the part, or copies it first while another record (a copy kept by a
-    // state) still shares it.
-    const RecordPart& Extra() const { return fPart.Get(); }
-    RecordPart& EditExtra() { return fPart.Edit(); }
+    // state) still shares it. A topic's and a page entry's fields the same way through Topic() and PageEntry().
+    const RecordPart& Extra() const { return fPart.Get<RecordPart>(); }
+    RecordPart& EditExtra() { return fPart.Edit<RecordPart>(); }
+    const TopicPart& Topic() const { return fPart.Get<TopicPart>(); }
+    TopicPart& EditTopic() { return fPart.Edit<TopicPart>(); }
+    const PageEntryPart& PageEntry() const { return fPart.Get<PageEntryPart>(); }
+    PageEntryPart& EditPageEntry() { return fPart.Edit<PageEntryPart>(); }
+    KindPart& Part() { return fPart; }
+    const KindPart& Part() const { return fPart; }
     // A page item's adornments, keyed data and plug-in state, read and written the same way.
     const ItemPart& Data() const { return fData.Get(); }
     ItemPart& EditData() { return fData.Edit(); }
@@ -654,7 +731,7 @@ struct Record {
     friend bool operator==(const Record&, const Record&) = default;
 
 private:
-    SharedPart<RecordPart> fPart;
+    KindPart fPart;
     SharedPart<ItemPart> fData;
 };
 
@@ -695,6 +772,8 @@ struct Selection {
 
 struct State {
     PersistentVector<std::shared_ptr<Record>> records;  // index = UID; null = nil or deleted
+    // The UID the next object made takes: one more than the highest handed out (records may end before it).
+    uint32 nextUID = 1;
     Selection selection;
     // Which clearing of the document's change log the state was taken after (a snapshot's, 0 otherwise).
     uint64 changeMark = 0;

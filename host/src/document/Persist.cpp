@@ -176,6 +176,8 @@ void Document::WriteObject(JsonWriter& w, UID uid, const Record& record, LinesPe
 {
     const Record* r = &record;
     const RecordPart& x = r->Extra();
+    const TopicPart& topic = r->Topic();
+    const PageEntryPart& pageEntry = r->PageEntry();
     const bool dump = linesPerFrame != nullptr;
     w.BeginObject();
     if (!r->Data().adornments.empty()) {
@@ -205,7 +207,7 @@ void Document::WriteObject(JsonWriter& w, UID uid, const Record& record, LinesPe
     if (dump) WriteComposed(w, uid, *r, *linesPerFrame);
     if (!x.data.empty()) w.Key("data").String(Hex(x.data));
     if (x.docLayer.IsValid()) w.Key("docLayer").Unsigned(x.docLayer.Get());
-    if (!x.entries.empty()) WriteUids(w.Key("entries"), x.entries);
+    if (!topic.entries.empty()) WriteUids(w.Key("entries"), topic.entries);
     if (r->fill != "none") w.Key("fill").String(r->fill);
     if (x.fixed) w.Key("fixed").Bool(true);
     if (!x.footnoteSeparator.empty()) w.Key("footnoteSeparator").String(Utf8(x.footnoteSeparator));
@@ -232,9 +234,9 @@ void Document::WriteObject(JsonWriter& w, UID uid, const Record& record, LinesPe
     if (AnyValid(r->notes)) WriteUids(w.Key("notes"), r->notes);
     if (r->objectStyle.IsValid()) w.Key("objectStyle").Unsigned(r->objectStyle.Get());
     const bool entry = r->kind == Kind::PageEntry;
-    if (entry && x.pageNumberStyle.IsValid()) w.Key("pageNumberStyle").Unsigned(x.pageNumberStyle.Get());
+    if (entry && pageEntry.pageNumberStyle.IsValid()) w.Key("pageNumberStyle").Unsigned(pageEntry.pageNumberStyle.Get());
     if (!x.pageNumbering.empty()) w.Key("pageNumbering").String(x.pageNumbering);
-    if (entry) w.Key("pageNumbers").String(x.pageNumbers);
+    if (entry) w.Key("pageNumbers").String(pageEntry.pageNumbers);
     if (!(x.pageSize == PMRect())) WriteRect(w.Key("pageSize"), x.pageSize);
     if (!x.pages.empty()) WriteUids(w.Key("pages"), x.pages);
     if (r->parent.IsValid()) w.Key("parent").Unsigned(r->parent.Get());
@@ -249,13 +251,13 @@ void Document::WriteObject(JsonWriter& w, UID uid, const Record& record, LinesPe
         w.EndObject();
     }
     if (entry) {
-        w.Key("rangeCount").Int(x.rangeCount);
-        w.Key("rangeKind").Int(x.rangeKind);
-        if (x.rangeStyle.IsValid()) w.Key("rangeStyle").Unsigned(x.rangeStyle.Get());
+        w.Key("rangeCount").Int(pageEntry.rangeCount);
+        w.Key("rangeKind").Int(pageEntry.rangeKind);
+        if (pageEntry.rangeStyle.IsValid()) w.Key("rangeStyle").Unsigned(pageEntry.rangeStyle.Get());
     }
     if (!x.rootStyles.empty()) WriteUids(w.Key("rootStyles"), x.rootStyles);
     if (!x.shuffle) w.Key("shuffle").Bool(false);
-    if (!x.sortText.empty()) w.Key("sortText").String(x.sortText);
+    if (!topic.sortText.empty()) w.Key("sortText").String(topic.sortText);
     if (!x.spreads.empty()) WriteUids(w.Key("spreads"), x.spreads);
     if (!x.stories.empty()) WriteUids(w.Key("stories"), x.stories);
     if (r->story.IsValid()) w.Key("story").Unsigned(r->story.Get());
@@ -464,8 +466,8 @@ void Document::WriteFile(std::ostream& stream)
 {
     FlushPersistent();
     // What a reload refuses is refused here, so that a file that saves loads: UIDs past the file's range.
-    if (fNextUID > kMaxDocumentUIDs) {
-        throw HostDocError("the document has given out UIDs up to " + std::to_string(fNextUID - 1) + "; a document file holds UIDs up to " +
+    if (fState.nextUID > kMaxDocumentUIDs) {
+        throw HostDocError("the document has given out UIDs up to " + std::to_string(fState.nextUID - 1) + "; a document file holds UIDs up to " +
                            std::to_string(kMaxDocumentUIDs - 1));
     }
     std::string buffer;
@@ -474,7 +476,7 @@ void Document::WriteFile(std::ostream& stream)
     w.BeginObject();
     w.Key("format").String(kDocumentFormat);
     w.Key("version").Int(kDocumentVersion);
-    w.Key("nextUID").Unsigned(fNextUID);
+    w.Key("nextUID").Unsigned(fState.nextUID);
     w.Key("document").BeginObject();
     w.Key("objects").BeginArray();
     // Runs share their sets of overrides: each set's text is made once.

@@ -632,6 +632,24 @@ void CheckTable(const Document& doc, UID uid, const Record& r, const std::string
     }
 }
 
+// A value per UID of a file's objects, for its checks: a vector indexed by UID while the UIDs are dense, hashed
+// when a few objects have high UIDs, so that checking a file costs what its objects hold, not its highest UID.
+template <class T>
+class PerObject {
+public:
+    PerObject(std::size_t uids, std::size_t objects) : fDense(uids <= 4 * objects + 4096)
+    {
+        if (fDense) fValues.assign(uids, T{});
+        else fSparse.reserve(objects);
+    }
+    T& operator[](std::size_t uid) { return fDense ? fValues[uid] : fSparse[uid]; }
+
+private:
+    bool fDense;
+    std::vector<T> fValues;
+    std::unordered_map<std::size_t, T> fSparse;
+};
+
 }  // namespace
 
 // Builds the document from the streamed file; a friend of Document through its static reader.
@@ -899,8 +917,6 @@ private:
             for (const auto& [key, hex] : persist->MembersOf()) r->EditData().persist[ReadHexKey(key)] = UnhexField(f, hex, "\"persist\"." + key);
         }
         ReadExtra(f, *r);
-        // A topic's order key is made once, as when the topic is made, so that finding and placing topics decode nothing.
-        if (r->kind == Kind::Topic) r->EditExtra().topicKey = TopicOrderKey(r->name, r->Extra().sortText);
         // A footnote with nothing of its own shares its record with the others of its story, as when it is made.
         if (r->kind == Kind::Footnote && r->cls == kFootnoteBoss) {
             std::shared_ptr<Record> shared = fDoc->FootnoteRecord(r->parent);
@@ -909,17 +925,41 @@ private:
         fDoc->fState.records.Slot(raw) = std::move(r);
     }
 
-    // The fields of the kinds made by the few (documents, spreads, tables, swatches, styles, index): a record
-    // gets its part only when the file gives one of them.
+    // The fields of the kinds made by the few (documents, spreads, tables, swatches, styles, the index), and those
+    // of a topic or a page entry, each read for its kind alone: a record gets its part only when the file gives
+    // one of them.
     void ReadExtra(const Fields& f, Record& r)
     {
-        static const char* const kExtraKeys[] = {"guideColor", "spreads", "masters", "layers", "stories", "pageSize", "pages",
-                                                 "master", "docLayer", "table", "footnoteSeparator", "basedOn", "attributes",
-                                                 "categories", "styleGroups", "rootStyles", "swatches", "colorSpace",
-                                                 "components", "fixed", "tintBase", "tint", "index", "pageNumbering",
-                                                 "sortText", "entries", "rangeKind", "rangeCount", "pageNumbers",
-                                                 "pageNumberStyle", "rangeStyle", "shuffle", "link", "data"};
-        if (std::none_of(std::begin(kExtraKeys), std::end(kExtraKeys), [&](const char* k) { return f.Find(k) != nullptr; })) return;
+        static const std::vector<const char*> kExtraKeys = {
+            "guideColor", "spreads", "masters", "layers", "stories", "pageSize", "pages", "master", "docLayer", "table",
+            "footnoteSeparator", "basedOn", "attributes", "categories", "styleGroups", "rootStyles", "swatches", "colorSpace",
+            "components", "fixed", "tintBase", "tint", "index", "pageNumbering", "shuffle", "link", "data"};
+        static const std::vector<const char*> kTopicKeys = {"sortText", "entries"};
+        static const std::vector<const char*> kPageEntryKeys = {"rangeKind", "rangeCount", "pageNumbers", "pageNumberStyle", "rangeStyle"};
+        const auto given = [&](const std::vector<const char*>& keys) {
+            return std::find_if(keys.begin(), keys.end(), [&](const char* k) { return f.Find(k) != nullptr; });
+        };
+        const auto onlyFor = [&](const std::vector<const char*>& keys, Kind kind, const char* what) {
+            if (const auto k = given(keys); k != keys.end() && r.kind != kind) f.Fail(std::string("\"") + *k + "\"", std::string("is a field of ") + what);
+        };
+        onlyFor(kTopicKeys, Kind::Topic, "a topic");
+        onlyFor(kPageEntryKeys, Kind::PageEntry, "a page entry");
+        if (r.kind == Kind::Topic && given(kTopicKeys) != kTopicKeys.end()) {
+            TopicPart& t = r.EditTopic();
+            t.sortText = f.Text("sortText");
+            t.entries = f.Uids("entries");
+        }
+        if (r.kind == Kind::PageEntry && given(kPageEntryKeys) != kPageEntryKeys.end()) {
+            PageEntryPart& e = r.EditPageEntry();
+            e.rangeKind = f.Int("rangeKind", 1);
+            e.rangeCount = f.Int("rangeCount", 0);
+            e.pageNumbers = f.Text("pageNumbers");
+            e.pageNumberStyle = f.Uid("pageNumberStyle");
+            e.rangeStyle = f.Uid("rangeStyle");
+        }
+        const auto extra = given(kExtraKeys);
+        if (extra == kExtraKeys.end()) return;
+        if (r.kind == Kind::Topic || r.kind == Kind::PageEntry) f.Fail(std::string("\"") + *extra + "\"", "is no field of a topic or a page entry");
         RecordPart& x = r.EditExtra();
         x.guideColor = f.Int("guideColor", 0);
         if (GuideColor(x.guideColor).empty()) f.Fail("\"guideColor\"", "is not one of the guide colours");
@@ -977,13 +1017,6 @@ private:
         x.tint = x.tintBase.IsValid() ? f.Real("tint", 100.0, kTintRange) : f.Real("tint", 100.0);
         x.index = f.Uid("index");
         x.pageNumbering = f.Text("pageNumbering");
-        x.sortText = f.Text("sortText");
-        x.entries = f.Uids("entries");
-        x.rangeKind = f.Int("rangeKind", 1);
-        x.rangeCount = f.Int("rangeCount", 0);
-        x.pageNumbers = f.Text("pageNumbers");
-        x.pageNumberStyle = f.Uid("pageNumberStyle");
-        x.rangeStyle = f.Uid("rangeStyle");
         x.shuffle = f.Bool("shuffle", true);
         x.link = f.Text("link");
         if (const Node* data = f.Find("data")) x.data = UnhexField(f, *data, "\"data\"");
@@ -1006,7 +1039,7 @@ private:
         if (fHighest >= next) throw HostDocError("UID " + std::to_string(fHighest) + " out of range");
         const Fields d(top.ObjectOf(top.Need("document"), "\"document\""), "the document");
         d.ArrayOf(d.Need("objects"), "\"objects\"");
-        fDoc->fNextUID = static_cast<uint32>(next);
+        fDoc->fState.nextUID = static_cast<uint32>(next);
         fDoc->fRoot = d.UidOf(d.Need("root"), "\"root\"");
         CheckStructure();
         ReadSelection(Fields(d.ObjectOf(d.Need("selection"), "\"selection\""), "the selection"));
@@ -1024,7 +1057,17 @@ private:
     void CheckStructure();
     void CheckDocumentLists(const Record& root) const;
     void CheckStory(UID uid, const Record& r, const std::string& where, OwnersCache& owners) const;
-    void CheckReachesSpread(UID uid, std::vector<uint8>& state) const;
+    void CheckReachesSpread(UID uid, PerObject<uint8>& state) const;
+    // The UIDs of the objects read, in order.
+    std::vector<uint32> ObjectUids() const
+    {
+        std::vector<uint32> uids;
+        uids.reserve(fObjects);
+        fDoc->fState.records.ForEachWritten([&](std::size_t i, const std::shared_ptr<Record>& r) {
+            if (r) uids.push_back(static_cast<uint32>(i));
+        });
+        return uids;
+    }
     void ReadSelection(const Fields& sel);
 
     std::unique_ptr<Document> fDoc;
@@ -1051,16 +1094,17 @@ void DocumentFileReader::CheckStructure()
 
     const auto& records = doc.fState.records;
     const std::size_t n = records.size();
+    const std::vector<uint32> objects = ObjectUids();
     // Who lists each object as a child or a page, and which story lists it as a frame (0: nobody).
-    std::vector<uint32> listedBy(n, 0), framedBy(n, 0);
-    auto list = [&](std::vector<uint32>& by, UID listed, std::size_t owner, const std::string& where, const char* what) {
+    PerObject<uint32> listedBy(n, objects.size()), framedBy(n, objects.size());
+    auto list = [&](PerObject<uint32>& by, UID listed, std::size_t owner, const std::string& where, const char* what) {
         if (by[listed.Get()] != 0) {
             throw HostDocError(where + " lists " + what + " " + std::to_string(listed.Get()) + ", which is listed already");
         }
         by[listed.Get()] = static_cast<uint32>(owner);
     };
     OwnersCache storyOwners;
-    for (std::size_t i = 1; i < n; ++i) {
+    for (const std::size_t i : objects) {
         const Record* r = records[i].get();
         if (!r) continue;
         const UID uid(static_cast<uint32>(i));
@@ -1122,7 +1166,7 @@ void DocumentFileReader::CheckStructure()
         if (r->kind == Kind::Story) CheckStory(uid, *r, where, storyOwners);
     }
     // Every object listed by its parent, once; text containers by their story.
-    for (std::size_t i = 1; i < n; ++i) {
+    for (const std::size_t i : objects) {
         const Record* r = records[i].get();
         if (!r) continue;
         const std::string where = "object " + std::to_string(i);
@@ -1143,8 +1187,8 @@ void DocumentFileReader::CheckStructure()
         }
     }
     // Every page item reaches a spread layer (or the story it is anchored in) through its parents, no object twice.
-    std::vector<uint8> state(n, 0);
-    for (std::size_t i = 1; i < n; ++i) {
+    PerObject<uint8> state(n, objects.size());
+    for (const std::size_t i : objects) {
         const Record* r = records[i].get();
         if (r && r->kind == Kind::PageItem) CheckReachesSpread(UID(static_cast<uint32>(i)), state);
     }
@@ -1168,7 +1212,8 @@ void DocumentFileReader::CheckDocumentLists(const Record& root) const
                           {x.layers, Kind::Layer, "layers"},
                           {x.stories, Kind::Story, "stories"}};
     const auto& records = doc.fState.records;
-    std::vector<uint8> listed(records.size(), 0);
+    const std::vector<uint32> objects = ObjectUids();
+    PerObject<uint8> listed(records.size(), objects.size());
     for (const List& list : lists) {
         const std::string where = std::string("the document's \"") + list.key + "\"";
         for (UID u : list.uids) {
@@ -1184,7 +1229,7 @@ void DocumentFileReader::CheckDocumentLists(const Record& root) const
         }
         if (listed[u.Get()]++) throw HostDocError(swatchList + " lists object " + std::to_string(u.Get()) + " twice");
     }
-    for (std::size_t i = 1; i < records.size(); ++i) {
+    for (const std::size_t i : objects) {
         const Record* r = records[i].get();
         if (!r || listed[i]) continue;
         for (const List& list : lists) {
@@ -1205,14 +1250,14 @@ void DocumentFileReader::CheckDocumentLists(const Record& root) const
         }
     };
     checkSize(x.pageSize, "the document's page");
-    for (std::size_t i = 1; i < records.size(); ++i) {
+    for (const std::size_t i : objects) {
         const Record* r = records[i].get();
         if (r && r->kind == Kind::Page) checkSize(r->bounds, "object " + std::to_string(i) + ": the page's");
     }
 }
 
 // 0: not seen, 1: on the walk now, 2: reaches a spread layer.
-void DocumentFileReader::CheckReachesSpread(UID start, std::vector<uint8>& state) const
+void DocumentFileReader::CheckReachesSpread(UID start, PerObject<uint8>& state) const
 {
     std::vector<uint32> walk;
     UID uid = start;

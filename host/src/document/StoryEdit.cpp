@@ -192,20 +192,31 @@ void Document::StoryEdit::ReplaceThreads(std::size_t at, std::size_t erase, cons
 
 void Document::StoryEdit::ReplaceTables(std::size_t at, std::size_t erase, const UID* tables, std::size_t n)
 {
+    ReplaceUids(fStory->tables, Journaled::Tables, at, erase, tables, n);
+}
+
+void Document::StoryEdit::ReplaceChildren(std::size_t at, std::size_t erase, const UID* children, std::size_t n)
+{
+    ReplaceUids(fStory->children, Journaled::Children, at, erase, children, n);
+}
+
+void Document::StoryEdit::ReplaceUids(ChildList& list, Journaled kind, std::size_t at, std::size_t erase, const UID* items,
+                                      std::size_t n)
+{
     Stays();
     if (erase == 0 && n == 0) return;
     const auto replaced = [&] {
         std::vector<UID> old;
         old.reserve(erase);
         for (std::size_t i = at; i < at + erase;) {
-            const ChildList::Span span = fStory->tables.SpanAt(i);
+            const ChildList::Span span = list.SpanAt(i);
             const std::size_t end = std::min(at + erase, span.start + span.size);
             old.insert(old.end(), span.items + (i - span.start), span.items + (end - span.start));
             i = end;
         }
         return old;
     };
-    Step(Journaled::Tables, at, n, replaced, [&] { fStory->tables.Replace(at, erase, tables, n); });
+    Step(kind, at, n, replaced, [&] { list.Replace(at, erase, items, n); });
 }
 
 Document::StoryEdit::Window Document::StoryEdit::BeginRunsEdit(uint32 cls, const RunList& runs, int32 from, int32 to)

@@ -42,6 +42,30 @@ public:
     // Tables [at, at + erase) give way to tables[0, n).
     void ReplaceTables(std::size_t at, std::size_t erase, const UID* tables, std::size_t n);
 
+    // ---- Any record's children and kind part (the index's topics and page entries are edited so) ----
+    // Children [at, at + erase) give way to children[0, n).
+    void ReplaceChildren(std::size_t at, std::size_t erase, const UID* children, std::size_t n);
+    // The record's part of its kind (TopicPart, PageEntryPart) to change: the part as it was is kept in the
+    // journal the first time, and a copy of it changed.
+    template <class Part>
+    Part& EditPart()
+    {
+        Stays();
+        if (fJournal && !fPartKept) {
+            fDoc.fJournal.emplace_back(fUid, Journaled::Part).record = fStory->Part().Shared();
+            fPartKept = true;
+        }
+        try {
+            return fStory->Part().Edit<Part>();
+        } catch (...) {
+            if (fJournal) {
+                fDoc.fJournal.pop_back();
+                fPartKept = false;
+            }
+            throw;
+        }
+    }
+
     // ---- Runs ----
     // Calls edit(cls, runs) for every strand (in class order), which changes the runs around the characters
     // [from, to) of the text as it stands (runs of the two characters on either side may join them; nothing
@@ -102,12 +126,15 @@ private:
     };
     Window BeginRunsEdit(uint32 cls, const RunList& runs, int32 from, int32 to);
     void EndRunsEdit(const RunList& runs, const Window& window);
+    // [at, at + erase) of a list of UIDs (the story's tables, the record's children) gives way to items[0, n).
+    void ReplaceUids(ChildList& list, Journaled kind, std::size_t at, std::size_t erase, const UID* items, std::size_t n);
 
     Document& fDoc;
     UID fUid;
     Record* fStory;
     bool fJournal;
     uint64 fStatesTaken;  // the document's count when the edit began
+    bool fPartKept = false;  // the part as it was is in the journal
 };
 
 }  // namespace host::doc

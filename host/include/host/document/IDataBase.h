@@ -1,6 +1,8 @@
 #pragma once
 // A document's database: the persistent objects of one document, each under a UID that is never handed
-// out twice. A deleted UID resolves to nil (no class, no interfaces).
+// out twice. A deleted UID resolves to nil (no class, no interfaces). Only what never was for the user is
+// unmade with its UIDs: a command that failed, a sequence aborted or rolled back to its mark give back the UIDs
+// they took. A document hands out UIDs up to 16777215; a command that would need more is refused.
 #include "host/base/PMString.h"
 #include "host/base/UIDRef.h"
 #include "host/core/InterfacePtr.h"
