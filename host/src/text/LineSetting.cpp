@@ -357,32 +357,39 @@ struct LineSetter::State {
         FontAt(index);
         const StoryText& text = story.text;
         const char32_t first = text[static_cast<std::size_t>(index)];
-        const Kept* kept = nullptr;
-        if (!story.vertical) kept = KeptAlone(first);
-        if (!kept) {
+        const Kept* known = nullptr;
+        if (!story.vertical) known = KeptAlone(first);
+        if (!known) {
             const bool wide = IsWideCharacter(first);
             const bool alone = wide || SetAlone(first) || first == U' ' || first == U'\u3000';
             if (!alone || story.vertical) return SetStretch(index, first, alone);
-            kept = KeepAlone(first, wide);
+            known = KeepAlone(first, wide);
         }
-        const IPMUnknown* const runFont = font;
-        const TextMetrics m = size;
-        const int32 last = std::min(static_cast<int32>(text.size()), index + kAloneAhead);
-        set.clear();
-        set.push_back(kept->Set());
+        // The font and size stay the same to the end of the text's runs (and the kept characters' context with them).
+        const int32 last = std::min({static_cast<int32>(text.size()), index + kAloneAhead, runEnd});
+        set.resize(static_cast<std::size_t>(last - index));
+        known->SetInto(set[0]);
         int32 end = index + 1;
-        for (; end < last; ++end) {
-            const char32_t c = text[static_cast<std::size_t>(end)];
-            FontAt(end);
-            if (font != runFont || size.pointSize != m.pointSize || size.horizontalScale != m.horizontalScale) break;
-            kept = KeptAlone(c);
-            if (!kept) {
-                const bool wide = IsWideCharacter(c);
-                if (!(wide || SetAlone(c) || c == U' ' || c == U'\u3000')) break;
-                kept = KeepAlone(c, wide);
+        while (end < last) {
+            // Those kept, as far as the text's leaf reaches at once; then one that is not.
+            const std::u32string_view chars = text.From(static_cast<std::size_t>(end));
+            const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(last - end));
+            SetCharacter* const into = set.data() + (end - index);
+            std::size_t k = 0;
+            for (; k < n; ++k) {
+                const Kept& kk = kept[chars[k] & keptMask];
+                if (kk.c != chars[k] || kk.context != context) break;
+                kk.SetInto(into[k]);
             }
-            set.push_back(kept->Set());
+            end += static_cast<int32>(k);
+            if (k == n) continue;
+            const char32_t c = chars[k];
+            const bool wide = IsWideCharacter(c);
+            if (!(wide || SetAlone(c) || c == U' ' || c == U'\u3000')) break;
+            KeepAlone(c, wide)->SetInto(set[static_cast<std::size_t>(end - index)]);
+            ++end;
         }
+        set.resize(static_cast<std::size_t>(end - index));
         return end - index;
     }
 
@@ -394,19 +401,26 @@ struct LineSetter::State {
         uint16 glyph = 0;
         bool rule = false;
         double advance = 0;
-        SetCharacter Set() const { return {glyph, advance, false, 0, false, rule}; }
+        void SetInto(SetCharacter& set) const { set = {glyph, advance, false, 0, false, rule}; }
     };
     const Kept* KeptAlone(char32_t c)
     {
         if (face != keptFace || size.pointSize != keptSize.pointSize || size.horizontalScale != keptSize.horizontalScale) EnterContext();
-        const Kept& k = kept[c % kept.size()];
+        const Kept& k = kept[c & keptMask];
         return k.c == c && k.context == context ? &k : nullptr;
     }
-    // Sets a character alone (one that is) and keeps it; `wide`: whether it is.
+    // Sets a character alone (one that is) and keeps it; `wide`: whether it is. A table that has had to set more
+    // characters than it holds since it last grew grows, up to kKeptMost: a text of a few thousand characters
+    // sets them from the table once it has met each.
     const Kept* KeepAlone(char32_t c, bool wide)
     {
+        if (++keptMisses > kept.size() && kept.size() < kKeptMost) {
+            kept.assign(kept.size() * 8, Kept{});
+            keptMask = static_cast<char32_t>(kept.size() - 1);
+            keptMisses = 0;
+        }
         const SetCharacter set = SetAloneAcross(face, defaultFont, size, c, wide);
-        Kept& k = kept[c % kept.size()];
+        Kept& k = kept[c & keptMask];
         k = {c, context, set.glyph, set.rule, set.advance};
         return &k;
     }
@@ -425,7 +439,7 @@ struct LineSetter::State {
         }
         if (contexts.size() == kContexts) {
             contexts.clear();
-            kept.fill(Kept{});
+            std::fill(kept.begin(), kept.end(), Kept{});
         }
         contexts.emplace_back(face, size);
         context = static_cast<std::uint16_t>(contexts.size());
@@ -478,7 +492,11 @@ struct LineSetter::State {
     std::u32string chars;             // the stretch set last
     std::vector<SetCharacter> set;    // its characters as set
     std::vector<SetCharacter> setAt;  // SetAt's
-    std::array<Kept, 512> kept{};     // characters set alone, by character
+    // Characters set alone, by character: kKeptFirst of them at first.
+    static constexpr std::size_t kKeptFirst = 512, kKeptMost = 32768;
+    std::vector<Kept> kept = std::vector<Kept>(kKeptFirst);
+    char32_t keptMask = kKeptFirst - 1;
+    std::size_t keptMisses = 0;  // characters set and kept since the table last grew
     std::vector<std::pair<const fonts::FontFace*, TextMetrics>> contexts;  // the fonts and sizes of kept characters
     const fonts::FontFace* keptFace = nullptr;
     TextMetrics keptSize{0, 0};
