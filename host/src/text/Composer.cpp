@@ -1084,14 +1084,13 @@ private:
     void RoomForLines(const FlowPoint& at, int32 pos, int32 mainLength)
     {
         const std::size_t lines = fC.lines.size();
-        std::size_t room = std::max<std::size_t>(2 * lines, 16);
-        if (lines >= 16 && fOut.points.size() == lines && pos > fC.lines.front().textStart) {
-            const std::size_t firstFrame = fOut.points.front().frame;
-            const double perLine = double(pos - fC.lines.front().textStart) / double(lines);
-            const double byText = double(lines) + double(mainLength - pos) / perLine;
-            const double byFrames = double(lines) / double(at.frame - firstFrame + 1) * double(fSlots.size() - firstFrame);
-            room = std::max(lines + 16, static_cast<std::size_t>(std::min(byText, byFrames) * 1.02) + 16);
-        }
+        // A short story's lists grow as lists do.
+        if (lines < 64 || fOut.points.size() != lines || pos <= fC.lines.front().textStart) return;
+        const std::size_t firstFrame = fOut.points.front().frame;
+        const double perLine = double(pos - fC.lines.front().textStart) / double(lines);
+        const double byText = double(lines) + double(mainLength - pos) / perLine;
+        const double byFrames = double(lines) / double(at.frame - firstFrame + 1) * double(fSlots.size() - firstFrame);
+        const auto room = std::max(lines + lines / 2, static_cast<std::size_t>(std::min(byText, byFrames) * 1.02) + 16);
         fC.lines.reserve(room);
         fOut.points.reserve(room);
     }
