@@ -427,6 +427,7 @@ class CandidateRules:
         strokes = self.strokes_plan(cp)
         weight = self.weight(cp)
         common = self.common(cp)
+        level = self.unihan[cp].level
         # Likewise a stroke count further down the ranking (radical arithmetic last).
         place_s = {n: k for k, (n, _) in enumerate(o for o in strokes.options if o[0] != strokes.first)}
 
@@ -452,7 +453,7 @@ class CandidateRules:
             for n, rank_s in strokes.options:
                 for zhuyin, rank_z in zplan.options:
                     cand = Candidate(self.fields(cp, pinyin, n, zhuyin), cost(pinyin, n, zhuyin, zplan),
-                                     rank_p + rank_s + rank_z, (pinyin, n, zhuyin))
+                                     rank_p + rank_s + rank_z, (pinyin, n, zhuyin), level)
                     if not cand.moved and first is None:
                         first = cand
                     out.append(cand)
@@ -462,7 +463,7 @@ class CandidateRules:
                 for n, rank_s in strokes.options:
                     standard = rr.transcribe(pinyin)
                     out.append(Candidate(self.fields(cp, pinyin, n, standard), cost(pinyin, n), rank_p + rank_s,
-                                         (pinyin, n, standard)))
+                                         (pinyin, n, standard), level))
             self.report.add("unmet", cp, "stated at %s to depart in %s, but neither it nor a variant has a reading "
                             "(%s) of another syllable that departs so from any pinyin it may take (%s): the zhuyin "
                             "is the standard spelling"

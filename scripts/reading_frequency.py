@@ -1,10 +1,12 @@
 """The rules the reading-table generator applies to its sources: which readings a character has (its own in
 Unihan's dictionary fields, then its variants', then the tones the toned input-method table gives a syllable of
-those), which of them is everyday by the evidence of use (the corpus counts, then the shares the input-method
-tables state, then the counts of their words, then the dictionaries' order), how common the character is (its
-frequency class, from the corpus counts, the input-method tables' weights and Unihan's ranks, and whether a
-frequency source ranks it among its most used) and so what a move off its everyday values costs. The
-input-method tables' weights decide how common a character is, never which syllable it reads."""
+those), which of them is everyday by the evidence of use (ample and clear corpus counts, then clear words of
+simplified text, then the first of the corpus counts, the shares the input-method tables state, the words and the
+vocabulary's words that is no near tie, then the dictionaries' order), how common the character is (its level in
+the General Standard table of characters, its frequency class from the corpus counts, the input-method tables'
+weights and Unihan's ranks, and whether a frequency source ranks it among its most used) and so what a move off
+its everyday values costs. The input-method tables' weights decide how common a character is, never which syllable
+it reads."""
 
 import os
 import sys
@@ -22,12 +24,43 @@ COMMON_SHARE = 10
 FREQUENT_WEIGHT = 10
 COMMON_WEIGHT = 100
 RARE_USE_FACTOR = 100
-# A character some frequency source ranks among its TOP_RANKED most used costs at least TOP_WEIGHT to move, so a
-# count is met with characters outside every such list wherever that is possible.
+# A character some frequency source ranks among its TOP_RANKED most used costs at least TOP_WEIGHT to move within its
+# level of the General Standard table (the levels themselves are spared in turn by the solver).
 TOP_RANKED = 5000
 TOP_WEIGHT = 1000
-# The evidence of everyday use in the order it decides (SourceRules.evidence).
-EVIDENCE = ("the corpus counts", "the shares the input-method tables state", "the word counts of the input-method tables")
+# The evidence of everyday use (SourceRules.evidence), and the steps in which it decides (SourceRules.everyday): the
+# corpus counts where ample and clear, the words of simplified text where clear; then, where no near tie, ample
+# corpus counts, the stated shares, thin corpus counts, the words and the vocabulary; else the dictionaries' order. (evidence, True: only where ample and clear; False: where ample and no near tie; None: any that is no near
+# tie.)
+EVIDENCE = ("the corpus counts", "the words of simplified text", "the shares the input-method tables state",
+            "the word counts of the input-method tables")
+ORDER = "the dictionaries' order"
+# The evidence that measures a reading's share of the uses (SourceRules.evidence_share), in the order it is asked.
+SHARE_ORDER = (0, 2, 1, 3)
+STEPS = ((0, True), (1, True), (0, False), (2, False), (0, None), (1, False), (3, False))
+# Corpus counts are thin where the most counted reading has fewer uses than AMPLE_USES, and the words of simplified
+# text where they make up less than WORD_SHARE per cent of the character's uses there (a character used mostly on its
+# own, or in names, 幢 zhuàng, 贾 jiǎ); evidence is clear where its first reading has at least CLEAR_RATIO times the
+# next one's, split below, and a near tie below NEAR_TIE times.
+AMPLE_USES = 30
+WORD_SHARE = 10
+CLEAR_RATIO = 1.8
+NEAR_TIE = 1.1
+
+
+def _usable(readings):
+    """The readings of a list that can stand in field 0."""
+    return [r for r in readings if r != rr.NONE_PINYIN and rr.split_pinyin(r) is not None]
+
+
+def _favours(first, second, clear):
+    """Whether a source that gives the first reading first and the next second decides: clearly (at least
+    CLEAR_RATIO times the next one), or at all (no near tie)."""
+    if first <= 0:
+        return False
+    if clear:
+        return first >= CLEAR_RATIO * second
+    return first >= NEAR_TIE * second
 
 
 class SourceRules:
@@ -105,47 +138,102 @@ class SourceRules:
 
     def considered(self, cp):
         """The readings an everyday reading of cp is chosen among, in Unihan's order: those the current standard
-        dictionary (kTGHZ2013) gives it; where it lacks the character, those of Unihan's readings it gives its
-        simplified or semantic variant (or the simplified form of that); else all of Unihan's."""
+        dictionary (kTGHZ2013) gives it; where it lacks the character, those it gives the simplified form the
+        character is written as in simplified text (跡 jì as 迹), or, where that form merges several traditional
+        characters, only those the modern standard dictionary (kXHC1983) lists this one under (盡 jìn, 儘 jǐn); else
+        those kXHC1983 gives it (厶 sī: a semantic variant's reading never replaces the character's own); else those
+        of Unihan's readings the standard gives its semantic variant (or that variant's simplified form: 綉 xiù as
+        绣); else all of Unihan's."""
         han = self.unihan[cp]
-        own = [r for r in han.readings if r != rr.NONE_PINYIN and rr.split_pinyin(r) is not None]
-        chosen = [r for r in own if r in han.standard]
+        own = _usable(han.readings)
+        if han.standard:
+            return [r for r in own if r in han.standard] or own
+        if han.simplified_standard:
+            _, form, merges = han.simplified_standard[0]
+            form = _usable(form)
+            if not merges:
+                return form or own
+            return _usable(han.modern) or [r for r in own if r in form] or form or own
+        if _usable(han.modern):
+            return _usable(han.modern)
         for _, readings in han.standard_forms:
-            if chosen:
-                break
             chosen = [r for r in own if r in readings]
-        return chosen or own
+            if chosen:
+                return chosen
+        return own
+
+    def merged(self, cp):
+        """Whether cp is a traditional character whose simplified form stands for others too (盡 and 儘 as 尽): the
+        form's corpus counts and words say nothing of it."""
+        han = self.unihan[cp]
+        return han.traditional_only and any(merges for _, _, merges in han.simplified_standard)
 
     def evidence(self, cp, pinyin):
-        """What the sources say of how often cp reads pinyin, one of its considered readings, in the order they
-        decide: its corpus count (with its syllable's neutral-tone count where the neutral reading is not one of
-        those considered: the same reading weakened in compounds, 告诉 gàosu), the shares the toned and toneless
-        input-method tables state, the vocabulary's counts of their words that read it so (those of its
-        traditional forms where the tables give it no word)."""
+        """What the sources say of how often cp reads pinyin, one of its considered readings, as (corpus count, words
+        of simplified text, stated shares, vocabulary words): its corpus count (with its syllable's neutral-tone
+        count where the neutral reading is not one of those considered: the same reading weakened in compounds,
+        告诉 gàosu; none for a traditional character its simplified form merges with others); the summed counts of
+        the words of simplified text that read it so (spelled in traditional characters for a character simplified
+        text does not write; a neutral tone inside a word is evidence only for a reading in the neutral tone, a
+        light-tone particle's); the shares the toned and toneless input-method tables state; the counts of the
+        vocabulary's words that read it so (traditional text: those of the characters it stands for there, 佣 of
+        both 佣 and 傭)."""
         parts = rr.split_pinyin(pinyin)
         han = self.unihan[cp]
-        counts = han.pinlu.get(parts, 0)
-        if parts[1] != 5 and (parts[0], 5) not in {rr.split_pinyin(r) for r in self.considered(cp)}:
-            counts += han.pinlu.get((parts[0], 5), 0)
+        counts = 0
+        if not self.merged(cp):
+            counts = han.pinlu.get(parts, 0)
+            if parts[1] != 5 and (parts[0], 5) not in {rr.split_pinyin(r) for r in self.considered(cp)}:
+                counts += han.pinlu.get((parts[0], 5), 0)
+        table = self.words.traditional if han.traditional_only else self.words.simplified
+        words = table.get(cp, {}).get(parts, 0)
         src = self.sources
         shares = src.toned_shares.get(cp, {}).get(parts, 0) + src.toneless_shares.get(cp, {}).get(parts[0], 0)
-        forms = [cp] if cp in src.toned_words or cp in src.toneless_words else han.traditional
-        words = sum(src.toned_words.get(f, {}).get(parts, 0) + src.toneless_words.get(f, {}).get(parts[0], 0)
-                    for f in forms)
-        return counts, shares, words
+        vocabulary = sum(src.toned_words.get(f, {}).get(parts, 0) + src.toneless_words.get(f, {}).get(parts[0], 0)
+                         for f in han.traditional_text)
+        return counts, round(words, 2), shares, vocabulary
 
     def everyday(self, cp):
-        """(the everyday reading of cp, the evidence that chose it): among its considered readings, the most
-        counted; then the one with the largest stated share; then the one the most used words read; then the
-        first in Unihan's order. None for a character without a reading."""
+        """(the everyday reading of cp, the evidence that chose it): among its considered readings, the one that
+        ample and clear corpus counts favour; else the one the words of simplified text clearly favour; else the one
+        the first of ample corpus counts, the stated shares, thin corpus counts, the words and the vocabulary's words
+        favours that is no near tie (a near tie passes on to the next, among the readings it ties); else the first of
+        them in Unihan's order. None for a character without a reading."""
         if cp not in self._everyday:
-            ranked = self.everyday_order(cp)
-            basis = "the dictionaries' order"
-            if len(ranked) > 1:
-                top, second = self.evidence(cp, ranked[0]), self.evidence(cp, ranked[1])
-                basis = next((name for name, a, b in zip(EVIDENCE, top, second) if a != b), basis)
-            self._everyday[cp] = (ranked[0], basis) if ranked else (None, None)
+            cons = self.considered(cp)
+            said = {r: self.evidence(cp, r) for r in cons}
+            left, reading, basis = list(cons), (cons[0] if cons else None), ORDER
+            for k, clear in STEPS:
+                ranked = sorted(left, key=lambda r: (-said[r][k], cons.index(r)))
+                if len(ranked) < 2 or (clear is not None and not self._ample(cp, k, [said[r][k] for r in cons],
+                                                                               clear)):
+                    continue
+                top, second = said[ranked[0]][k], said[ranked[1]][k]
+                if _favours(top, second, clear):
+                    reading = ranked[0]
+                    basis = EVIDENCE[k] + {True: " (ample and clear)", False: "", None: " (thin)"}[clear]
+                    break
+                if not clear and top > 0:
+                    # A near tie passes on among the readings it ties.
+                    left = [r for r in ranked if _favours(said[r][k], 0, False) and not _favours(top, said[r][k], False)]
+            else:
+                reading = min(left, key=cons.index) if left else reading
+            self._everyday[cp] = (reading, basis)
         return self._everyday[cp]
+
+    def _ample(self, cp, k, values, clear):
+        """Whether the evidence k (EVIDENCE) of cp's considered readings, values, is ample enough to decide (clear:
+        clearly): corpus counts with AMPLE_USES for the first reading, words (to decide clearly) with WORD_SHARE per
+        cent of its uses in simplified text (its simplified form's, for a character simplified text does not
+        write)."""
+        if k == 0:
+            return max(values) >= AMPLE_USES
+        if k == 1 and clear:
+            han = self.unihan[cp]
+            forms = han.simplified if han.traditional_only else [cp]
+            uses = max([self.words.uses.get(f, 0) for f in forms] or [0])
+            return 100 * sum(values) >= WORD_SHARE * uses
+        return True
 
     def everyday_note(self, cp):
         """Why the everyday reading of cp is what it is, as text: the readings considered and where they come
@@ -153,26 +241,37 @@ class SourceRules:
         han = self.unihan[cp]
         cons = self.considered(cp)
         reading, basis = self.everyday(cp)
-        forms = [f for f, readings in han.standard_forms if any(r in readings for r in cons)]
-        if han.standard and any(r in han.standard for r in cons):
+        forms = [f for f, _, _ in han.simplified_standard]
+        if han.standard:
             where = "the current standard dictionary (kTGHZ2013) gives %s" % " ".join(cons)
+        elif forms and han.simplified_standard[0][2] and _usable(han.modern):
+            where = ("its simplified form %s stands for other characters too, and the modern standard dictionary "
+                     "(kXHC1983) gives it %s" % (chr(forms[0]), " ".join(cons)))
         elif forms:
-            where = "the current standard dictionary (kTGHZ2013) gives its form %s %s" % (
+            where = "the current standard dictionary (kTGHZ2013) gives its simplified form %s %s" % (
                 chr(forms[0]), " ".join(cons))
+        elif _usable(han.modern):
+            where = ("the current standard dictionary lacks it and its simplified form; the modern standard "
+                     "dictionary (kXHC1983) gives it %s" % " ".join(cons))
+        elif any(any(r in readings for r in cons) for _, readings in han.standard_forms):
+            form = next(f for f, readings in han.standard_forms if any(r in readings for r in cons))
+            where = "the current standard dictionary (kTGHZ2013) gives its form %s %s" % (chr(form), " ".join(cons))
         else:
             where = "the current standard dictionary lacks it and its forms; Unihan gives %s" % " ".join(cons)
         if len(cons) == 1:
             return "%s, and no other" % where
         said = "; ".join("%s %s" % (r, "/".join("%g" % x for x in self.evidence(cp, r)))
                          for r in self.everyday_order(cp))
-        return "%s; %s by %s (counts/shares/words: %s)" % (where, reading, basis, said)
+        return "%s; %s by %s (counts/words/shares/vocabulary: %s)" % (where, reading, basis, said)
 
     def evidence_share(self, cp, pinyin, least):
         """(per cent, evidence) of the uses of cp's considered readings that pinyin has by the first evidence that
-        measures any (EVIDENCE), where it has at least least per cent; else None."""
+        measures any (the corpus counts, the stated shares, the words, the vocabulary), where it has at least least
+        per cent; else None."""
         said = [self.evidence(cp, r) for r in self.considered(cp)]
         own = self.evidence(cp, pinyin)
-        for k, name in enumerate(EVIDENCE):
+        for k in SHARE_ORDER:
+            name = EVIDENCE[k]
             total = sum(e[k] for e in said)
             if total:
                 share = 100.0 * own[k] / total
@@ -182,7 +281,8 @@ class SourceRules:
     def everyday_order(self, cp):
         """The considered readings of cp, the everyday one first, then as the evidence ranks them."""
         cons = self.considered(cp)
-        return sorted(cons, key=lambda r: tuple(-x for x in self.evidence(cp, r)) + (cons.index(r),))
+        first = self.everyday(cp)[0]
+        return sorted(cons, key=lambda r: (r != first,) + tuple(-x for x in self.evidence(cp, r)) + (cons.index(r),))
 
     def uses(self, cp, parts):
         """The corpus count of a reading: its own, plus that of its syllable in the neutral tone (the same reading
@@ -208,6 +308,14 @@ class SourceRules:
         if parts is None or pinyin == rr.NONE_PINYIN or not self.unihan[cp].pinlu:
             return False
         return pinyin not in self.considered(cp) or self.uses(cp, parts) * COMMON_SHARE < self.counted_total(cp)
+
+    def known(self, cp):
+        """Whether readers know the character: the General Standard table of characters lists it (or, for a
+        traditional character, its simplified form), or it is common, or a frequency source ranks it among its
+        TOP_RANKED most used, or Unihan gives its frequency rank or school grade."""
+        han = self.unihan[cp]
+        return han.level is not None or self.common(cp) or cp in self.ranked or han.frequency is not None \
+            or han.grade is not None
 
     def common(self, cp):
         """Whether readers meet the character every day: corpus counts, or a high weight in the input method."""

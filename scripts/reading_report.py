@@ -122,6 +122,10 @@ class ReportRules:
         elif share is not None:
             notes.append("a common character, it moves to a reading the standard dictionary gives it that has %d%% of "
                          "the uses by %s" % (round(share[0]), share[1]))
+        han = self.unihan[cp]
+        if han.level is not None:
+            notes.append("level %d of the General Standard table (index %d%s)" % (
+                han.level, han.index, ", its simplified form's" if han.traditional_only else ""))
         if cp in self.ranked:
             name, rank = self.ranked[cp]
             notes.append("ranked %d among the %d most used by %s" % (rank, TOP_RANKED, name))
@@ -157,6 +161,11 @@ class ReportRules:
             "Unihan's rank or school grade; rare: none of these), for a list, bound or departure / only for a "
             "count: %s." % (reading_sources.EVERYDAY_WEIGHT, ", ".join(
                 "%s %d / %d" % (c, by_class["list"][c], by_class["count"][c]) for c in classes)),
+            "Moves by level of the General Standard table of characters, for a list, bound or departure / only for a "
+            "count: %s." % ", ".join(
+                "%s %d / %d" % ("level %d" % level if level else "outside the table",
+                                *(sum(self.unihan[cp].level == level for cp in moved[key]) for key in ("list", "count")))
+                for level in (1, 2, 3, None)),
         ]
 
     def _fingerprint(self, cands):
@@ -165,18 +174,18 @@ class ReportRules:
         readers know and the table chosen."""
         digest = hashlib.sha256()
         digest.update(self.statements_digest.encode())
-        digest.update(repr(sorted(cp for cp in cands if self.common(cp) or cp in self.ranked)).encode())
+        digest.update(repr(sorted(cp for cp in cands if self.known(cp))).encode())
         for cp in range(rr.FIRST_CP, rr.LAST_CP + 1):
-            digest.update(repr((cp, sorted(repr((c.fields, c.cost, c.rank)) for c in cands[cp]),
+            digest.update(repr((cp, sorted(repr((c.fields, c.cost, c.rank, c.level)) for c in cands[cp]),
                                 sorted(repr((c.fields, c.cost)) for c in self.kept.get(cp, ())),
                                 self.records[cp].fields)).encode())
         return digest.hexdigest()
 
     def spared_moves(self):
-        """The characters readers know (common, everyday, or ranked among the TOP_RANKED most used by a frequency
-        source) that the table moves off their everyday values only to meet a count."""
+        """The characters readers know (SourceRules.known) that the table moves off their everyday values only to meet
+        a count."""
         return [cp for cp in sorted(self.records) if self.records[cp].moved and self.plans[cp][0] is not None
-                and (self.common(cp) or cp in self.ranked)]
+                and self.known(cp)]
 
     def _explanations(self, program, constraints, result, cands):
         """Adds the explanation of every unmet figure to the report and fills self.forced (cp -> the figures that
@@ -237,7 +246,7 @@ class ReportRules:
             cps = {o for j in ours for o in (by_index[j].ranges if j in by_index else ())}
             first = next(k for k, c in enumerate(cands[cp]) if not c.moved)
             kept = [(cp, first)] + [(o, result.choice[o]) for o in sorted(cps) if o != cp and len(cands[o]) > 1
-                                    and not self.records[o].moved and (self.common(o) or o in self.ranked)]
+                                    and not self.records[o].moved and self.known(o)]
             if solver.feasible(program, ours, kept):
                 out[cp] = ("no figure forces it: a table that keeps it and the characters readers know at their "
                            "everyday values meets every figure of its ranges the table meets")

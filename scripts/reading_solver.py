@@ -8,8 +8,9 @@ candidates differ in what it counts); each part is solved exactly by the HiGHS b
 scipy.optimize.milp.
 
 Among the tables that meet every figure the solver takes the one whose moves off the records' everyday values cost
-least (a move costs more the more common the character), then the one with the smallest sum of candidate ranks
-(earlier readings first). Where no table meets
+least, level by level of the General Standard table of characters: the fewest moves of level 1 first (by cost: a
+move costs more the more common the character), then of level 2, of level 3 and of the characters outside the
+table; then the one with the smallest sum of candidate ranks (earlier readings first). Where no table meets
 every figure of a part, it meets as many as it can (then with the smallest deviation; where figures trade, the
 one stated first) and names the others.
 
@@ -31,15 +32,20 @@ class SolverError(Exception):
     pass
 
 
+# The levels of the General Standard table in the order their moves are spared, None for characters outside it.
+LEVELS = (1, 2, 3, None)
+
+
 class Candidate:
     """One way to write a record: its six fields, the cost of taking it (0 for the record's everyday values; more
-    for a move off them, the more the more common the character), and its rank (0 for the first candidate; larger
-    for readings listed later)."""
+    for a move off them, the more the more common the character), its rank (0 for the first candidate; larger
+    for readings listed later) and the level of its character in the General Standard table (LEVELS): a move of a
+    level costs more than any moves of the levels after it."""
 
-    __slots__ = ("fields", "cost", "rank", "info")
+    __slots__ = ("fields", "cost", "rank", "info", "level")
 
-    def __init__(self, fields, cost, rank, info=None):
-        self.fields, self.cost, self.rank, self.info = fields, int(cost), rank, info
+    def __init__(self, fields, cost, rank, info=None, level=None):
+        self.fields, self.cost, self.rank, self.info, self.level = fields, int(cost), rank, info, level
 
     @property
     def moved(self):
@@ -445,33 +451,59 @@ def feasible(program, indexes, fixed=()):
     return _run(len(vs), [0.0] * len(vs), all_rows, [program.var_upper[v] for v in vs], [1] * len(vs)) is not None
 
 
-def _objective(program, vs):
-    """(costs, ranks) of the part's variables: the cost of each candidate, and its rank."""
-    costs, ranks = {}, {}
+def _objectives(program, vs):
+    """The part's objectives from the first to decide to the last: the costs of the moves of each level (LEVELS)
+    that any candidate of the part has, then the ranks; each as ({variable: value}, the largest total a table can
+    reach, one candidate a record)."""
+    tiers = {level: ({}, collections.Counter()) for level in LEVELS + ("rank",)}
     for v in vs:
         name = program.var_names[v]
         if name[0] == "x":
             cand = program.candidates[name[1]][name[2]]
-            costs[v], ranks[v] = cand.cost, cand.rank
-    return costs, ranks
+            for key, value in ((cand.level, cand.cost), ("rank", cand.rank)):
+                if value:
+                    values, largest = tiers[key]
+                    values[v] = value
+                    largest[name[1]] = max(largest[name[1]], value)
+    return [(values, sum(largest.values())) for key, (values, largest) in
+            ((key, tiers[key]) for key in LEVELS + ("rank",)) if values]
 
 
-# Above this objective value one weighted sum of costs and ranks is no longer exact enough to rank the tables.
+# Above this objective value one weighted sum of objectives is no longer exact enough to rank the tables.
 EXACT_OBJECTIVE = 1e9
 
 
-def _lexicographic(n_vars, costs, ranks, rows, upper, integral):
-    """Solves rows for the smallest total cost, then the smallest sum of ranks among the tables of that cost: in one
-    run with the costs weighted above every rank difference where the sums stay small, else in two."""
-    spread = 1 + sum(ranks)
-    if spread * (1 + sum(costs)) < EXACT_OBJECTIVE:
-        return _run(n_vars, [c * spread + r for c, r in zip(costs, ranks)], rows, upper, integral)
-    res = _run(n_vars, costs, rows, upper, integral)
-    if res is None or not any(ranks):
-        return res
-    best = round(sum(c * x for c, x in zip(costs, res.x)))
-    cap = ({i: c for i, c in enumerate(costs) if c}, -np.inf, best + 0.5)
-    return _run(n_vars, ranks, rows + [cap], upper, integral)
+def _lexicographic(n_vars, objectives, rows, upper, integral, local=None):
+    """Solves rows for the smallest value of the first objective, then of the next among the tables that reach it,
+    and so on (objectives as _objectives gives them, over the variables local maps to the program's columns): in
+    one run where the objectives, each weighted above every difference of those after it, stay small, else in one
+    run per group of them that does."""
+    local = local or {}
+    groups = []                     # [(weights {column: value}, largest)], the first to decide first
+    for values, largest in reversed(objectives):
+        column = {local.get(v, v): k for v, k in values.items()}
+        if groups and (1 + groups[0][1]) * (1 + largest) < EXACT_OBJECTIVE:
+            weights, low = groups[0]
+            spread = 1 + low
+            merged = {c: k * spread for c, k in column.items()}
+            for c, k in weights.items():
+                merged[c] = merged.get(c, 0) + k
+            groups[0] = (merged, largest * spread + low)
+        else:
+            groups.insert(0, (column, largest))
+    res, caps = None, []
+    for weights, _ in groups:
+        cost = [0.0] * n_vars
+        for c, k in weights.items():
+            cost[c] = float(k)
+        res = _run(n_vars, cost, rows + caps, upper, integral)
+        if res is None:
+            return None
+        best = round(sum(k * res.x[c] for c, k in weights.items()))
+        caps.append((dict(weights), -np.inf, best + 0.5))
+    if res is None:
+        res = _run(n_vars, [0.0] * n_vars, rows, upper, integral)
+    return res
 
 
 def _run(n_vars, cost, rows, upper, integral):
@@ -496,18 +528,17 @@ def _run(n_vars, cost, rows, upper, integral):
 
 def _solve_part(program, vs, rows):
     local = {v: i for i, v in enumerate(vs)}
-    costs, ranks = _objective(program, vs)
+    objectives = _objectives(program, vs)
     n = len(vs)
-    base = ([float(costs.get(v, 0)) for v in vs], [float(ranks.get(v, 0)) for v in vs])
     base_rows = [({local[v]: k for v, k in terms.items()}, lo, hi) for _, terms, lo, hi in rows]
     upper = [program.var_upper[v] for v in vs]
-    res = _lexicographic(n, base[0], base[1], base_rows, upper, [1] * n)
+    res = _lexicographic(n, objectives, base_rows, upper, [1] * n, local)
     if res is not None:
         return {v: res.x[local[v]] for v in vs}
-    return _solve_elastic(program, vs, local, rows, base, upper)
+    return _solve_elastic(program, vs, local, rows, objectives, upper)
 
 
-def _solve_elastic(program, vs, local, rows, base, upper):
+def _solve_elastic(program, vs, local, rows, objectives, upper):
     """The part cannot meet every constraint: meet as many as possible, then deviate as little as possible,
     then meet the figures stated first, then move records as cheaply as possible. Each constraint gets a binary
     'not met' and each of its rows two slacks bounded by that binary."""
@@ -559,7 +590,6 @@ def _solve_elastic(program, vs, local, rows, base, upper):
     res = _run(total, cost, all_rows + [limit, close], upper, integral)
     lightest = round(sum(cost[i] * res.x[i] for i in broken.values()))
     stated = ({i: order[index] for index, i in broken.items()}, -np.inf, lightest + 0.5)
-    # 4: cheapest moves, earliest readings
-    pad = [0.0] * (total - n)
-    res = _lexicographic(total, base[0] + pad, base[1] + pad, all_rows + [limit, close, stated], upper, integral)
+    # 4: cheapest moves, level by level, earliest readings
+    res = _lexicographic(total, objectives, all_rows + [limit, close, stated], upper, integral, local)
     return {v: res.x[local[v]] for v in vs}

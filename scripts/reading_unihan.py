@@ -37,7 +37,11 @@ UNIHAN_FILES = (
     ("Unihan_DictionaryLikeData.txt.bz2", ("kFrequency", "kGradeLevel", "kAlternateTotalStrokes")),
     ("Unihan_RadicalStrokeCounts.txt.bz2", ("kRSKangXi",)),
     ("Unihan_Variants.txt.bz2", VARIANT_KEYS),
+    ("Unihan_OtherMappings.txt.bz2", ("kTGH",)),
 )
+
+# The levels of the General Standard table of characters (kTGH): the index each level ends at.
+TABLE_LEVELS = (3500, 6500, 8105)
 
 
 class Han:
@@ -50,20 +54,29 @@ class Han:
     strokes add up to (kRSKangXi, then kRSUnicode, the radical counted as the characters filed under it write it),
     for a character with a Chinese source only; pinlu: {(syllable, tone): corpus count};
     standard: the readings of the current standard dictionary (kTGHZ2013), empty where it lacks the character;
+    modern: the readings the modern standard dictionary of 1983 (kXHC1983) lists the character under;
     standard_forms: [(cp, readings)] of the forms the standard gives where it lacks the character: its simplified
     and semantic variants, then the simplified forms of its semantic variants, in that order;
+    simplified_standard: [(cp, readings, merges)] of its simplified forms other than itself that the standard gives
+    (any code point), with their own readings the standard gives in Unihan's order, and whether the form stands for
+    several traditional characters;
     frequency, grade: kFrequency and kGradeLevel (None if absent); variants: the variant characters;
     traditional, simplified: its traditional and simplified forms other than itself (kTraditionalVariant,
-    kSimplifiedVariant)."""
+    kSimplifiedVariant); traditional_only: whether it has simplified forms and is none of them itself (a character
+    simplified text does not write); traditional_text: the characters traditional text writes for it (its
+    traditional forms, itself among them where it is one; itself where it has none); level: its level in the General Standard table of characters (kTGH), that of
+    its simplified form for a traditional one, None outside the table; index: its index there (likewise)."""
 
-    __slots__ = ("readings", "standard", "standard_forms", "variant_readings", "strokes", "other_strokes", "radical_strokes", "pinlu",
-                 "frequency", "grade", "variants", "traditional", "simplified")
+    __slots__ = ("readings", "standard", "modern", "standard_forms", "simplified_standard", "variant_readings",
+                 "strokes", "other_strokes", "radical_strokes", "pinlu", "frequency", "grade", "variants",
+                 "traditional", "simplified", "traditional_only", "traditional_text", "level", "index")
 
     def __init__(self):
         self.readings, self.variant_readings, self.strokes, self.other_strokes = [], [], [], []
-        self.standard, self.standard_forms = [], []
+        self.standard, self.modern, self.standard_forms, self.simplified_standard = [], [], [], []
         self.radical_strokes, self.traditional, self.simplified = [], [], []
         self.pinlu, self.frequency, self.grade, self.variants = {}, None, None, []
+        self.traditional_only, self.traditional_text, self.level, self.index = False, [], None, None
 
 
 def _readings_of(key, value):
@@ -124,6 +137,21 @@ def _standard_forms(cp, fields):
     return out
 
 
+def _table_index(cp, fields, simplified):
+    """The index of cp in the General Standard table (kTGH "2013:INDEX"), or the smallest of its simplified forms'
+    for a traditional character; None outside the table."""
+    def index(c):
+        value = fields.get(c, {}).get("kTGH", "")
+        got = [int(v.split(":", 1)[1]) for v in value.split() if v.split(":", 1)[-1].isdigit()]
+        return min(got) if got else None
+
+    own = index(cp)
+    if own is not None:
+        return own
+    forms = [i for i in map(index, simplified) if i is not None]
+    return min(forms) if forms else None
+
+
 def load_unihan(folder):
     """cp -> Han for U+4E00..U+9FA5."""
     fields = {}
@@ -180,11 +208,24 @@ def load_unihan(folder):
         han = Han()
         han.readings = readings(cp)
         han.standard = _readings_of("kTGHZ2013", got.get("kTGHZ2013", ""))
+        han.modern = list(dict.fromkeys(_readings_of("kXHC1983", got.get("kXHC1983", ""))))
         if not han.standard:
             han.standard_forms = _standard_forms(cp, fields)
         han.strokes = strokes(cp)
         han.traditional = [t for t in map(_cp_of, got.get("kTraditionalVariant", "").split()) if t != cp]
-        han.simplified = [t for t in map(_cp_of, got.get("kSimplifiedVariant", "").split()) if t != cp]
+        han.traditional_text = list(map(_cp_of, got.get("kTraditionalVariant", "").split())) or [cp]
+        simplified = list(map(_cp_of, got.get("kSimplifiedVariant", "").split()))
+        han.simplified = [t for t in simplified if t != cp]
+        han.traditional_only = bool(simplified) and cp not in simplified
+        for form in han.simplified if not han.standard else ():
+            given = _readings_of("kTGHZ2013", fields.get(form, {}).get("kTGHZ2013", ""))
+            if given:
+                merges = len([t for t in map(_cp_of, fields[form].get("kTraditionalVariant", "").split())
+                              if t != form]) > 1
+                han.simplified_standard.append((form, [r for r in readings(form) if r in given], merges))
+        han.index = _table_index(cp, fields, simplified)
+        if han.index is not None:
+            han.level = next(n for n, end in enumerate(TABLE_LEVELS, start=1) if han.index <= end)
         for reading, count in _readings_of("kHanyuPinlu", got.get("kHanyuPinlu", "")):
             parts = rr.split_pinyin(reading)
             if parts is not None:

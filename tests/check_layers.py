@@ -20,6 +20,9 @@ compile_commands.json, unity batches read back to their sources); a header takes
 it, or of the nearest folder above it that has sources; the tree root and host/include when nothing is known.
 What a target links is read from the build's link-lists.json (written by CMake at configure time).
 
+The sources read are the files git knows in the tree (tracked, or new and not ignored), or every file of a tree that
+is no git work tree; build/ and the build folder given are passed over either way.
+
 Usage: check_layers.py [--root DIR] [--build DIR]   (without --build, links are not checked)
 """
 import argparse
@@ -27,6 +30,7 @@ import json
 import pathlib
 import re
 import shlex
+import subprocess
 import sys
 
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]', re.M)
@@ -151,15 +155,25 @@ class Tree:
         return [], self.default_dirs
 
     def in_build(self, path):
-        """Whether a path lies in a build folder (the one given, or build*/ at the top of the tree) or in a
-        hidden one."""
+        """Whether a path lies in a build folder: build/ at the top of the tree, or the one given."""
         rel = path.relative_to(self.root)
-        if rel.parts[0].startswith("build") or rel.parts[0].startswith("."):
+        if rel.parts and rel.parts[0] == "build":
             return True
         return bool(self.build and (path == self.build or self.build in path.parents))
 
+    def known_files(self):
+        """The files git knows in the tree: those it tracks and those it would (not ignored); every file of the tree
+        when it is no git work tree."""
+        try:
+            done = subprocess.run(["git", "-C", str(self.root), "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
+                                  capture_output=True, check=True)
+        except (OSError, subprocess.CalledProcessError):
+            return sorted(self.root.rglob("*"))
+        names = sorted({name for name in done.stdout.decode("utf-8", errors="surrogateescape").split("\0") if name})
+        return [self.root / name for name in names]
+
     def files(self):
-        for path in sorted(self.root.rglob("*")):
+        for path in self.known_files():
             if path.suffix not in SOURCES or not path.is_file() or self.in_build(path):
                 continue
             yield path

@@ -56,16 +56,18 @@ LINKS = [
 
 
 class LayeringCheckTest(unittest.TestCase):
-    def run_check(self, files=None, links=None, compile_commands=None):
-        """Writes the tree with `files` added or replaced and the build with `links` added; the check's exit code
-        and output."""
+    def run_check(self, files=None, links=None, compile_commands=None, git=False):
+        """Writes the tree with `files` added or replaced and the build with `links` added (the tree a git work tree
+        when `git`); the check's exit code and output."""
         with tempfile.TemporaryDirectory() as scratch:
             root = pathlib.Path(scratch) / "tree"
             build = root / "build"
             for rel, text in {**TREE, **(files or {})}.items():
                 (root / rel).parent.mkdir(parents=True, exist_ok=True)
                 (root / rel).write_text(text)
-            build.mkdir()
+            if git:
+                subprocess.run(["git", "init", "-q", str(root)], check=True)
+            build.mkdir(exist_ok=True)
             lines = [{"target": t, "folder": f, "plugin": p, "links": l} for t, f, p, l in LINKS + (links or [])]
             (build / "link-lists.json").write_text("".join(json.dumps(line) + "\n" for line in lines))
             if compile_commands:
@@ -156,6 +158,24 @@ class LayeringCheckTest(unittest.TestCase):
         for name, rel in cases:
             with self.subTest(name):
                 self.expect_one_breach(f"{rel}: in no folder the layers know", files={rel: '#include "host/Base.h"\n'})
+
+    def test_only_the_build_folders_are_passed_over(self):
+        # A folder whose name starts like a build folder's, or a hidden one, is read as any other.
+        for rel in ("builders/Widget.cpp", "build-tools/Tool.cpp", ".hidden/Hidden.cpp"):
+            for git in (False, True):
+                with self.subTest(rel, git=git):
+                    self.expect_one_breach(f"{rel}: in no folder the layers know", files={rel: '#include "host/Base.h"\n'},
+                                           git=git)
+        # What lies in build/ and in the build folder given is the build's own.
+        code, out = self.run_check(files={"build/gen/Generated.cpp": '#include "panel/Panel.h"\n'})
+        self.assertEqual(code, 0, out)
+        # In a git work tree what git ignores is no source of the tree; what it would track is, though not added.
+        files = {".gitignore": "/scratch/\n", "scratch/Note.cpp": '#include "host/Base.h"\n',
+                 "builders/Widget.cpp": '#include "tools/tables/Table.h"\n'}
+        code, out = self.run_check(files=files, git=True)
+        self.assertEqual(code, 1, out)
+        self.assertNotIn("scratch/Note.cpp", out)
+        self.assertIn("builders/Widget.cpp: in no folder the layers know", out)
 
     def test_a_target_in_no_known_folder_fails(self):
         self.expect_one_breach("widgets: gw_widgets is declared in no folder the layers know",

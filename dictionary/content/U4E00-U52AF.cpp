@@ -61,7 +61,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "2", "BA1,02;"},  // U+4E37
     {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "3", "WAN2,03;"},  // U+4E38
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "4", "DAN1,04;"},  // U+4E39
-    {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "4", "WEI4,04;"},  // U+4E3A
+    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "4", "WEI2,04;"},  // U+4E3A
     {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "5", "ZHU3,05;"},  // U+4E3B
     {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "5", "JING3,05;"},  // U+4E3C
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "7", "LI4,07;"},  // U+4E3D
@@ -74,7 +74,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "2", "WU3,02;"},  // U+4E44
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "3", "JIU3,03;"},  // U+4E45
     {L"ji\u01D4", L"Ji\u01D4", L"JI\u01D3", L"\u3110\u3127\u3121\u02C7", "3", "JIU3,03;"},  // U+4E46
-    {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "3", "ZHE2,03;"},  // U+4E47
+    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "3", "TUO1,03;"},  // U+4E47
     {L"me", L"Me", L"ME", L"\u00B7\u3107\u311C", "3", "ME5,03;"},  // U+4E48
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "3", "YI4,03;"},  // U+4E49
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u311E", "3", "YI1,03;"},  // U+4E4A
@@ -127,14 +127,14 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "9", "GAN1,09;"},  // U+4E79
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "9", "SUO3,09;"},  // U+4E7A
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+4E7B
-    {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "9", "CUI1,09;"},  // U+4E7C
+    {L"cu\u00ED", L"Cu\u00ED", L"CU\u00CD", L"\u3118\u3128\u311F\u02CA", "9", "CUI2,09;"},  // U+4E7C
     {L"zh\u011B", L"Zh\u011B", L"ZH\u011A", L"\u3113\u311C\u02C7", "10", "ZHE3,10;"},  // U+4E7D
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u310D\u3122", "11", "QIAN2,11;"},  // U+4E7E
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u310C\u3128\u3122\u02CB", "11", "ZHI4,11;"},  // U+4E7F
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "11", "GUI1,11;"},  // U+4E80
-    {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "12", "GAN1,12;"},  // U+4E81
+    {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "12", "QIAN2,12;"},  // U+4E81
     {L"lu\u00E0n", L"Lu\u00E0n", L"LU\u00C0N", L"\u310C\u3128\u3122\u02CB", "13", "LUAN4,13;"},  // U+4E82
-    {L"l\u01D0n", L"L\u01D0n", L"L\u01CFN", L"\u310C\u3127\u3123\u02C7", "13", "LIN3,13;"},  // U+4E83
+    {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "13", "LIN4,13;"},  // U+4E83
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "13", "YI4,13;"},  // U+4E84
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "1", "JUE2,01;"},  // U+4E85
     {L"le", L"Le", L"LE", L"\u00B7\u310C\u311C", "2", "LE5,02;"},  // U+4E86
@@ -201,7 +201,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"d\u012Bng", L"D\u012Bng", L"D\u012ANG", L"\u3109\u3127\u3125", "4", "DING1,04;"},  // U+4EC3
     {L"z\u00E8", L"Z\u00E8", L"Z\u00C8", L"\u3117\u311C\u02CB", "4", "ZE4,04;"},  // U+4EC4
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "4", "JIN3,04;"},  // U+4EC5
-    {L"p\u016B", L"P\u016B", L"P\u016A", L"\u3106\u3128\u02CA", "4", "PU1,04;"},  // U+4EC6
+    {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128", "4", "PU2,04;"},  // U+4EC6
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "4", "CHOU2,04;"},  // U+4EC7
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "4", "BA1,04;"},  // U+4EC8
     {L"zh\u01CEng", L"Zh\u01CEng", L"ZH\u01CDNG", L"\u3113\u3124", "4", "ZHANG3,04;"},  // U+4EC9
@@ -222,7 +222,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "5", "FU4,05;"},  // U+4ED8
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4ED9
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "5", "XIAN1,05;"},  // U+4EDA
-    {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u310A\u3128\u311B", "5", "DUO2,05;"},  // U+4EDB
+    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u3109\u3128\u311B\u02CA", "5", "TUO1,05;"},  // U+4EDB
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "5", "HONG2,05;"},  // U+4EDC
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "5", "TONG2,05;"},  // U+4EDD
     {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "5", "REN4,05;"},  // U+4EDE
@@ -246,7 +246,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "6", "YANG3,06;"},  // U+4EF0
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "6", "QIAN2,06;"},  // U+4EF1
     {L"zh\u00F2ng", L"Zh\u00F2ng", L"ZH\u00D2NG", L"\u3113\u3128\u3125\u02CB", "6", "ZHONG4,06;"},  // U+4EF2
-    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "6", "PI2,06;"},  // U+4EF3
+    {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "6", "PI3,06;"},  // U+4EF3
     {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "6", "WO4,06;"},  // U+4EF4
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "6", "WU3,06;"},  // U+4EF5
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "6", "JIAN4,06;"},  // U+4EF6
@@ -296,7 +296,7 @@ const ReadingRecordText kU4E00toU4F2B[] = {
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "6", "YA2,06;"},  // U+4F22
     {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "6", "QIAN4,06;"},  // U+4F23
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "6", "SHANG1,06;"},  // U+4F24
-    {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "6", "CHENG2,06;"},  // U+4F25
+    {L"ch\u0101ng", L"Ch\u0101ng", L"CH\u0100NG", L"\u3114\u3124", "6", "CHANG1,06;"},  // U+4F25
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "6", "LUN2,06;"},  // U+4F26
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "6", "CANG1,06;"},  // U+4F27
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "6", "XUN4,06;"},  // U+4F28
@@ -322,7 +322,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "7", "QU1,07;"},  // U+4F39
     {L"c\u00EC", L"C\u00EC", L"C\u00CC", L"\u3118\u02CB", "7", "CI4,07;"},  // U+4F3A
     {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "7", "BENG1,07;"},  // U+4F3B
-    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "6", "SHI4,06;"},  // U+4F3C
+    {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "6", "SI4,06;"},  // U+4F3C
     {L"qi\u00E9", L"Qi\u00E9", L"QI\u00C9", L"\u3110\u3127\u311A", "7", "QIE2,07;"},  // U+4F3D
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "7", "PI1,07;"},  // U+4F3E
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3113\u02CB", "7", "YI4,07;"},  // U+4F3F
@@ -346,7 +346,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "7", "YOU4,07;"},  // U+4F51
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "7", "YANG3,07;"},  // U+4F52
     {L"t\u01D0", L"T\u01D0", L"T\u01CF", L"\u310A\u3127\u02C7", "7", "TI3,07;"},  // U+4F53
-    {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "7", "CHAN1,07;"},  // U+4F54
+    {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "7", "ZHAN4,07;"},  // U+4F54
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "7", "HE2,07;"},  // U+4F55
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "7", "BI4,07;"},  // U+4F56
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "7", "TUO2,07;"},  // U+4F57
@@ -361,7 +361,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "7", "NI3,07;"},  // U+4F60
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "7", "XIAN1,07;"},  // U+4F61
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "6", "QU2,06;"},  // U+4F62
-    {L"y\u00F2ng", L"Y\u00F2ng", L"Y\u00D2NG", L"\u3129\u3125\u02CB", "7", "YONG4,07;"},  // U+4F63
+    {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "7", "YONG1,07;"},  // U+4F63
     {L"w\u01CE", L"W\u01CE", L"W\u01CD", L"\u3128\u311A\u02C7", "6", "WA3,06;"},  // U+4F64
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+4F65
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u00B7\u3115", "7", "YOU4,07;"},  // U+4F66
@@ -381,7 +381,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"\u00E8r", L"\u00C8r", L"\u00C8R", L"\u310B\u311E\u02CB", "8", "ER4,08;"},  // U+4F74
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "8", "BING4,08;"},  // U+4F75
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "8", "JI2,08;"},  // U+4F76
-    {L"h\u011Bn", L"H\u011Bn", L"H\u011AN", L"\u310F\u3123\u02C7", "8", "HEN3,08;"},  // U+4F77
+    {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "8", "HENG2,08;"},  // U+4F77
     {L"hu\u00F3", L"Hu\u00F3", L"HU\u00D3", L"\u310F\u3128\u311B\u02CA", "8", "HUO2,08;"},  // U+4F78
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "8", "GUI3,08;"},  // U+4F79
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "8", "QUAN2,08;"},  // U+4F7A
@@ -399,7 +399,7 @@ const ReadingRecordText kU4F2CtoU4F8F[] = {
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "8", "LAI2,08;"},  // U+4F86
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "8", "YI2,08;"},  // U+4F87
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "8", "CHI3,08;"},  // U+4F88
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "8", "HUA2,08;"},  // U+4F89
+    {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "8", "KUA3,08;"},  // U+4F89
     {L"gu\u0101ng", L"Gu\u0101ng", L"GU\u0100NG", L"\u310D\u3128\u3124", "8", "GUANG1,08;"},  // U+4F8A
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "8", "LI4,08;"},  // U+4F8B
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "8", "YIN1,08;"},  // U+4F8C
@@ -539,7 +539,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "10", "SHU1,10;"},  // U+500F
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "10", "SHU1,10;"},  // U+5010
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u00B7\u3107\u3123", "10", "MEN2,10;"},  // U+5011
-    {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "10", "DAO4,10;"},  // U+5012
+    {L"d\u01CEo", L"D\u01CEo", L"D\u01CDO", L"\u3109\u3120\u02C7", "10", "DAO3,10;"},  // U+5012
     {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "10", "TAN2,10;"},  // U+5013
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CB", "10", "JUE2,10;"},  // U+5014
     {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "10", "CHUI2,10;"},  // U+5015
@@ -643,7 +643,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"t\u014Du", L"T\u014Du", L"T\u014CU", L"\u310A\u3121", "11", "TOU1,11;"},  // U+5077
     {L"t\u014Du", L"T\u014Du", L"T\u014CU", L"\u310A\u3121", "11", "TOU1,11;"},  // U+5078
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "11", "BEI4,11;"},  // U+5079
-    {L"z\u00E1n", L"Z\u00E1n", L"Z\u00C1N", L"\u3117\u311A\u02CA", "11", "ZAN2,11;"},  // U+507A
+    {L"z\u00E1", L"Z\u00E1", L"Z\u00C1", L"\u3117\u3122\u02CA", "11", "ZA2,11;"},  // U+507A
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3121\u02CA", "11", "LV3,11;"},  // U+507B
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "11", "JIE2,11;"},  // U+507C
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "11", "WEI3,11;"},  // U+507D
@@ -760,7 +760,7 @@ const ReadingRecordText kU4F90toU511F[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "14", "JIAO1,14;"},  // U+50EC
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "14", "JIAN4,14;"},  // U+50ED
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "14", "TONG2,14;"},  // U+50EE
-    {L"l\u01D0n", L"L\u01D0n", L"L\u01CFN", L"\u310C\u3127\u3123\u02C7", "14", "LIN3,14;"},  // U+50EF
+    {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "14", "LIN4,14;"},  // U+50EF
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "14", "BO2,14;"},  // U+50F0
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "14", "GU4,14;"},  // U+50F1
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "14", "XIAN1,14;"},  // U+50F2
@@ -831,7 +831,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "17", "WEI3,17;"},  // U+5130
     {L"l\u01D2ng", L"L\u01D2ng", L"L\u01D1NG", L"\u310C\u3128\u3125\u02C7", "18", "LONG3,18;"},  // U+5131
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "17", "CHU3,17;"},  // U+5132
-    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "19", "CHAN4,19;"},  // U+5133
+    {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "19", "CHAN2,19;"},  // U+5133
     {L"r\u00E1ng", L"R\u00E1ng", L"R\u00C1NG", L"\u3116\u3124\u02CA", "19", "RANG2,19;"},  // U+5134
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "18", "SHU1,18;"},  // U+5135
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "20", "HUI4,20;"},  // U+5136
@@ -886,7 +886,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"n\u00E8i", L"N\u00E8i", L"N\u00C8I", L"\u310B\u311F\u02CB", "4", "NEI4,04;"},  // U+5167
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "6", "QUAN2,06;"},  // U+5168
     {L"li\u01CEng", L"Li\u01CEng", L"LI\u01CDNG", L"\u310C\u3127\u3124\u02C7", "8", "LIANG3,08;"},  // U+5169
-    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "9", "YU2,09;"},  // U+516A
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "9", "YU4,09;"},  // U+516A
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "2", "BA1,02;"},  // U+516B
     {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "4", "GONG1,04;"},  // U+516C
     {L"li\u00F9", L"Li\u00F9", L"LI\u00D9", L"\u310C\u3127\u3121\u02CB", "4", "LIU4,04;"},  // U+516D
@@ -912,7 +912,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "18", "CHAN3,18;"},  // U+5181
     {L"ji\u014Dng", L"Ji\u014Dng", L"JI\u014CNG", L"\u3110\u3129\u3125", "2", "JIONG1,02;"},  // U+5182
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "4", "MAO4,04;"},  // U+5183
-    {L"r\u01CEn", L"R\u01CEn", L"R\u01CDN", L"\u3116\u3122\u02C7", "4", "RAN3,04;"},  // U+5184
+    {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "4", "DAN1,04;"},  // U+5184
     {L"n\u00E8i", L"N\u00E8i", L"N\u00C8I", L"\u310B\u311F\u02CB", "4", "NEI4,04;"},  // U+5185
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "4", "YUAN2,04;"},  // U+5186
     {L"m\u01CEo", L"M\u01CEo", L"M\u01CDO", L"\u3107\u3120\u02C7", "4", "MAO3,04;"},  // U+5187
@@ -923,7 +923,7 @@ const ReadingRecordText kU5120toU51E7[] = {
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "5", "CE4,05;"},  // U+518C
     {L"z\u00E0i", L"Z\u00E0i", L"Z\u00C0I", L"\u3117\u311E\u02CB", "6", "ZAI4,06;"},  // U+518D
     {L"gu\u01CE", L"Gu\u01CE", L"GU\u01CD", L"\u310D\u3128\u311A\u02C7", "5", "GUA3,05;"},  // U+518E
-    {L"ji\u014Dng", L"Ji\u014Dng", L"JI\u014CNG", L"\u3110\u3129\u3125", "7", "JIONG1,07;"},  // U+518F
+    {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "7", "JIONG3,07;"},  // U+518F
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "8", "MAO4,08;"},  // U+5190
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "9", "ZHOU4,09;"},  // U+5191
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "9", "MAO4,09;"},  // U+5192
@@ -1050,7 +1050,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "4", "YI4,04;"},  // U+5208
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "5", "JI1,05;"},  // U+5209
     {L"k\u0101n", L"K\u0101n", L"K\u0100N", L"\u310E\u3122", "5", "KAN1,05;"},  // U+520A
-    {L"qi\u00E0n", L"Qi\u00E0n", L"QI\u00C0N", L"\u3111\u3127\u3122\u02CB", "5", "QIAN4,05;"},  // U+520B
+    {L"k\u0101n", L"K\u0101n", L"K\u0100N", L"\u310E\u3122", "5", "KAN1,05;"},  // U+520B
     {L"c\u01D4n", L"C\u01D4n", L"C\u01D3N", L"\u3118\u3128\u3123\u02C7", "5", "CUN3,05;"},  // U+520C
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "5", "CHU2,05;"},  // U+520D
     {L"w\u011Bn", L"W\u011Bn", L"W\u011AN", L"\u3128\u3123\u02C7", "6", "WEN3,06;"},  // U+520E
@@ -1079,7 +1079,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"bi\u00E9", L"Bi\u00E9", L"BI\u00C9", L"\u3105\u3127\u311D\u02CA", "7", "BIE2,07;"},  // U+5225
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "7", "JIE2,07;"},  // U+5226
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "7", "JIE2,07;"},  // U+5227
-    {L"p\u00E1o", L"P\u00E1o", L"P\u00C1O", L"\u3106\u3120\u02CA", "7", "PAO2,07;"},  // U+5228
+    {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "7", "BAO4,07;"},  // U+5228
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "7", "LI4,07;"},  // U+5229
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "7", "SHAN1,07;"},  // U+522A
     {L"bi\u00E9", L"Bi\u00E9", L"BI\u00C9", L"\u3105\u3127\u311D\u02CA", "7", "BIE2,07;"},  // U+522B
@@ -1088,7 +1088,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "8", "GUA1,08;"},  // U+522E
     {L"g\u0113ng", L"G\u0113ng", L"G\u0112NG", L"\u310D\u3125", "8", "GENG1,08;"},  // U+522F
     {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "8", "DAO4,08;"},  // U+5230
-    {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "8", "CHUANG4,08;"},  // U+5231
+    {L"chu\u0101ng", L"Chu\u0101ng", L"CHU\u0100NG", L"\u3114\u3128\u3124", "8", "CHUANG1,08;"},  // U+5231
     {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "8", "KUI1,08;"},  // U+5232
     {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "8", "KU1,08;"},  // U+5233
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "8", "DUO4,08;"},  // U+5234
@@ -1096,7 +1096,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "8", "ZHI4,08;"},  // U+5236
     {L"shu\u0101", L"Shu\u0101", L"SHU\u0100", L"\u3115\u3128\u311A", "8", "SHUA1,08;"},  // U+5237
     {L"qu\u00E0n", L"Qu\u00E0n", L"QU\u00C0N", L"\u3111\u3129\u3122\u02CB", "8", "QUAN4,08;"},  // U+5238
-    {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "8", "SHA1,08;"},  // U+5239
+    {L"ch\u00E0", L"Ch\u00E0", L"CH\u00C0", L"\u3114\u311A\u02CB", "8", "CHA4,08;"},  // U+5239
     {L"c\u00EC", L"C\u00EC", L"C\u00CC", L"\u3118\u02CB", "8", "CI4,08;"},  // U+523A
     {L"k\u00E8", L"K\u00E8", L"K\u00C8", L"\u310E\u311C\u02CB", "8", "KE4,08;"},  // U+523B
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "8", "JIE2,08;"},  // U+523C
@@ -1117,7 +1117,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"k\u0113i", L"K\u0113i", L"K\u0112I", L"\u310E\u311C\u02CB", "9", "KEI1,09;"},  // U+524B
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "9", "LA4,09;"},  // U+524C
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "9", "QIAN2,09;"},  // U+524D
-    {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "9", "SHA1,09;"},  // U+524E
+    {L"ch\u00E0", L"Ch\u00E0", L"CH\u00C0", L"\u3114\u311A\u02CB", "9", "CHA4,09;"},  // U+524E
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "9", "CHUANG4,09;"},  // U+524F
     {L"gu\u01CE", L"Gu\u01CE", L"GU\u01CD", L"\u310D\u3128\u311A\u02C7", "9", "GUA3,09;"},  // U+5250
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "9", "JIAN4,09;"},  // U+5251
@@ -1126,7 +1126,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "10", "TI1,10;"},  // U+5254
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "10", "FEI4,10;"},  // U+5255
     {L"p\u014Du", L"P\u014Du", L"P\u014CU", L"\u3106\u3121", "10", "POU1,10;"},  // U+5256
-    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "10", "CHAN4,10;"},  // U+5257
+    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "10", "CHAN3,10;"},  // U+5257
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "10", "QI2,10;"},  // U+5258
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "10", "CHUANG4,10;"},  // U+5259
     {L"z\u00EC", L"Z\u00EC", L"Z\u00CC", L"\u3117\u02CB", "10", "ZI4,10;"},  // U+525A
@@ -1136,7 +1136,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "10", "JI1,10;"},  // U+525E
     {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "10", "DUO1,10;"},  // U+525F
     {L"q\u00EDng", L"Q\u00EDng", L"Q\u00CDNG", L"\u3111\u3127\u3125\u02CA", "10", "QING2,10;"},  // U+5260
-    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3115\u3122\u02CB", "10", "YAN3,10;"},  // U+5261
+    {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3127\u3122\u02C7", "10", "SHAN4,10;"},  // U+5261
     {L"d\u016B", L"D\u016B", L"D\u016A", L"\u3109\u3128", "10", "DU1,10;"},  // U+5262
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "10", "JIAN4,10;"},  // U+5263
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "10", "JI4,10;"},  // U+5264
@@ -1147,7 +1147,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "12", "SHENG4,12;"},  // U+5269
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "11", "JIAN3,11;"},  // U+526A
     {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3109\u3128\u311B\u02CA", "11", "DUO2,11;"},  // U+526B
-    {L"du\u0101n", L"Du\u0101n", L"DU\u0100N", L"\u310A\u3128\u3122\u02CA", "11", "DUAN1,11;"},  // U+526C
+    {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u3109\u3128\u3122", "11", "TUAN2,11;"},  // U+526C
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "11", "WU1,11;"},  // U+526D
     {L"gu\u01CE", L"Gu\u01CE", L"GU\u01CD", L"\u310D\u3128\u311A\u02C7", "10", "GUA3,10;"},  // U+526E
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "11", "FU4,11;"},  // U+526F
@@ -1160,7 +1160,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"chu\u0101n", L"Chu\u0101n", L"CHU\u0100N", L"\u3114\u3128\u3122", "11", "CHUAN1,11;"},  // U+5276
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "13", "CHAN3,13;"},  // U+5277
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "13", "TUAN2,13;"},  // U+5278
-    {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "13", "LU4,13;"},  // U+5279
+    {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "13", "JIU1,13;"},  // U+5279
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "13", "LI2,13;"},  // U+527A
     {L"p\u011Bng", L"P\u011Bng", L"P\u011ANG", L"\u3106\u3125\u02C7", "13", "PENG3,13;"},  // U+527B
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "13", "SHAN1,13;"},  // U+527C

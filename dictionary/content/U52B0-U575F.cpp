@@ -37,7 +37,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "10", "BU4,10;"},  // U+52CF
     {L"m\u011Bng", L"M\u011Bng", L"M\u011ANG", L"\u3107\u3125\u02C7", "10", "MENG3,10;"},  // U+52D0
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "10", "CHI4,10;"},  // U+52D1
-    {L"l\u0113i", L"L\u0113i", L"L\u0112I", L"\u310C\u311F", "11", "LEI1,11;"},  // U+52D2
+    {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "11", "LE4,11;"},  // U+52D2
     {L"k\u00E0i", L"K\u00E0i", L"K\u00C0I", L"\u310E\u311E\u02CB", "11", "KAI4,11;"},  // U+52D3
     {L"mi\u01CEn", L"Mi\u01CEn", L"MI\u01CDN", L"\u3107\u3127\u3122\u02C7", "11", "MIAN3,11;"},  // U+52D4
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "11", "DONG4,11;"},  // U+52D5
@@ -74,7 +74,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"l\u01DC", L"L\u01DC", L"L\u01DB", L"\u310C\u3129\u02CB", "17", "LV4,17;"},  // U+52F4
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "16", "LI4,16;"},  // U+52F5
     {L"ch\u00E8", L"Ch\u00E8", L"CH\u00C8", L"\u3114\u311C\u02CB", "17", "CHE4,17;"},  // U+52F6
-    {L"r\u00E1ng", L"R\u00E1ng", L"R\u00C1NG", L"\u3116\u3124\u02CA", "19", "RANG2,19;"},  // U+52F7
+    {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "19", "XIANG1,19;"},  // U+52F7
     {L"qu\u00E0n", L"Qu\u00E0n", L"QU\u00C0N", L"\u3111\u3129\u3122\u02CB", "19", "QUAN4,19;"},  // U+52F8
     {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "2", "BAO1,02;"},  // U+52F9
     {L"sh\u00E1o", L"Sh\u00E1o", L"SH\u00C1O", L"\u3115\u3120\u02CA", "3", "SHAO2,03;"},  // U+52FA
@@ -94,7 +94,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"xi\u014Dng", L"Xi\u014Dng", L"XI\u014CNG", L"\u3112\u3129\u3125", "6", "XIONG1,06;"},  // U+5308
     {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "7", "PENG1,07;"},  // U+5309
     {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "8", "JU1,08;"},  // U+530A
-    {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "8", "DAO4,08;"},  // U+530B
+    {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "8", "TAO2,08;"},  // U+530B
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "8", "GE2,08;"},  // U+530C
     {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02CA", "9", "PU2,09;"},  // U+530D
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+530E
@@ -204,7 +204,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "8", "CHI3,08;"},  // U+5376
     {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02C7", "8", "JUAN4,08;"},  // U+5377
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "9", "XIE4,09;"},  // U+5378
-    {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "8", "SU1,08;"},  // U+5379
+    {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "8", "XU4,08;"},  // U+5379
     {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "8", "JIN3,08;"},  // U+537A
     {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "9", "QUE4,09;"},  // U+537B
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "9", "WU4,09;"},  // U+537C
@@ -214,7 +214,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "13", "XI1,13;"},  // U+5380
     {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "13", "SAN1,13;"},  // U+5381
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "2", "CHANG3,02;"},  // U+5382
-    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "4", "YAN2,04;"},  // U+5383
+    {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "4", "WEI3,04;"},  // U+5383
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "4", "E4,04;"},  // U+5384
     {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125", "4", "TING1,04;"},  // U+5385
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "4", "LI4,04;"},  // U+5386
@@ -233,7 +233,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "8", "YA2,08;"},  // U+5393
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "8", "SHI1,08;"},  // U+5394
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "8", "CE4,08;"},  // U+5395
-    {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3106\u3124\u02CA", "9", "MANG2,09;"},  // U+5396
+    {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "9", "MANG2,09;"},  // U+5396
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "9", "TI2,09;"},  // U+5397
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "9", "LI2,09;"},  // U+5398
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "9", "SHE4,09;"},  // U+5399
@@ -265,7 +265,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "16", "YAN2,16;"},  // U+53B3
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "19", "YAN3,19;"},  // U+53B4
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "30", "YUAN2,30;"},  // U+53B5
-    {L"m\u01D2u", L"M\u01D2u", L"M\u01D1U", L"\u3107\u3121\u02C7", "2", "MOU3,02;"},  // U+53B6
+    {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "2", "SI1,02;"},  // U+53B6
     {L"g\u014Dng", L"G\u014Dng", L"G\u014CNG", L"\u310D\u3128\u3125", "4", "GONG1,04;"},  // U+53B7
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "4", "LIN2,04;"},  // U+53B8
     {L"r\u00F3u", L"R\u00F3u", L"R\u00D3U", L"\u3116\u3121\u02CA", "4", "ROU2,04;"},  // U+53B9
@@ -279,8 +279,8 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "8", "SAN1,08;"},  // U+53C1
     {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "8", "CAN1,08;"},  // U+53C2
     {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "11", "CAN1,11;"},  // U+53C3
-    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "11", "CAN1,11;"},  // U+53C4
-    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "12", "CAN1,12;"},  // U+53C5
+    {L"s\u0101n", L"S\u0101n", L"S\u0100N", L"\u3119\u3122", "11", "SAN1,11;"},  // U+53C4
+    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3115\u3123", "12", "CAN1,12;"},  // U+53C5
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "14", "AI4,14;"},  // U+53C6
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "15", "DAI4,15;"},  // U+53C7
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "2", "YOU4,02;"},  // U+53C8
@@ -296,7 +296,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ru\u00F2", L"Ru\u00F2", L"RU\u00D2", L"\u3116\u3128\u311B\u02CB", "6", "RUO4,06;"},  // U+53D2
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u310C\u3127\u02CB", "7", "SHI4,07;"},  // U+53D3
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "8", "SHU1,08;"},  // U+53D4
-    {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "8", "LI4,08;"},  // U+53D5
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "8", "ZHUO2,08;"},  // U+53D5
     {L"q\u01D4", L"Q\u01D4", L"Q\u01D3", L"\u3111\u3129\u02C7", "8", "QU3,08;"},  // U+53D6
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "8", "SHOU4,08;"},  // U+53D7
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "8", "BIAN4,08;"},  // U+53D8
@@ -512,22 +512,22 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"m\u012B", L"M\u012B", L"M\u012A", L"\u3107\u3127", "9", "MI1,09;"},  // U+54AA
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "9", "ZHI3,09;"},  // U+54AB
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "9", "YAO3,09;"},  // U+54AC
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "9", "JI1,09;"},  // U+54AD
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3112\u3127", "9", "JI1,09;"},  // U+54AD
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3128\u02CB", "9", "ZHOU4,09;"},  // U+54AE
     {L"k\u01CE", L"K\u01CE", L"K\u01CD", L"\u310D\u311C", "9", "KA3,09;"},  // U+54AF
-    {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "9", "SHU4,09;"},  // U+54B0
+    {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3112\u3129\u3123\u02CA", "9", "SHU4,09;"},  // U+54B0
     {L"z\u00E1n", L"Z\u00E1n", L"Z\u00C1N", L"\u3117\u3122\u02CA", "9", "ZAN2,09;"},  // U+54B1
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "9", "XIAO4,09;"},  // U+54B2
-    {L"h\u0101i", L"H\u0101i", L"H\u0100I", L"\u310F\u311E", "9", "HAI1,09;"},  // U+54B3
-    {L"h\u00E1i", L"H\u00E1i", L"H\u00C1I", L"\u310F\u3128\u311F", "9", "HAI2,09;"},  // U+54B4
+    {L"k\u00E9", L"K\u00E9", L"K\u00C9", L"\u310E\u311C\u02CA", "9", "KE2,09;"},  // U+54B3
+    {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "9", "HUI1,09;"},  // U+54B4
     {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "9", "KUA3,09;"},  // U+54B5
-    {L"hu\u00E0i", L"Hu\u00E0i", L"HU\u00C0I", L"\u3115\u02CB", "9", "HUAI4,09;"},  // U+54B6
+    {L"hu\u00E0i", L"Hu\u00E0i", L"HU\u00C0I", L"\u310F\u3128\u311E\u02CB", "9", "HUAI4,09;"},  // U+54B6
     {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "9", "TAO2,09;"},  // U+54B7
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "9", "XIAN2,09;"},  // U+54B8
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "9", "E4,09;"},  // U+54B9
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "9", "XUAN1,09;"},  // U+54BA
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "9", "XIU1,09;"},  // U+54BB
-    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310D\u3128\u311B", "8", "HE2,08;"},  // U+54BC
+    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "8", "GUO1,08;"},  // U+54BC
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "9", "YAN4,09;"},  // U+54BD
     {L"l\u01CEo", L"L\u01CEo", L"L\u01CDO", L"\u310C\u3120\u02C7", "9", "LAO3,09;"},  // U+54BE
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "9", "YI1,09;"},  // U+54BF
@@ -536,13 +536,13 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "9", "SHEN3,09;"},  // U+54C2
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "9", "TONG2,09;"},  // U+54C3
     {L"h\u014Dng", L"H\u014Dng", L"H\u014CNG", L"\u310F\u3128\u3125", "9", "HONG1,09;"},  // U+54C4
-    {L"xi\u014Dng", L"Xi\u014Dng", L"XI\u014CNG", L"\u3112\u3129\u3125", "9", "XIONG1,09;"},  // U+54C5
+    {L"xi\u014Dng", L"Xi\u014Dng", L"XI\u014CNG", L"\u310F\u3128\u3125", "9", "XIONG1,09;"},  // U+54C5
     {L"du\u014D", L"Du\u014D", L"DU\u014C", L"\u3109\u3128\u311B", "9", "DUO1,09;"},  // U+54C6
     {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "9", "WA1,09;"},  // U+54C7
     {L"h\u0101", L"H\u0101", L"H\u0100", L"\u310F\u311A", "9", "HA1,09;"},  // U+54C8
     {L"z\u0101i", L"Z\u0101i", L"Z\u0100I", L"\u3117\u311E", "9", "ZAI1,09;"},  // U+54C9
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "9", "YOU4,09;"},  // U+54CA
-    {L"di\u00E8", L"Di\u00E8", L"DI\u00C8", L"\u3109\u3127\u02CB", "9", "DIE4,09;"},  // U+54CB
+    {L"di\u00E8", L"Di\u00E8", L"DI\u00C8", L"\u3109\u3127\u311D\u02CB", "9", "DIE4,09;"},  // U+54CB
     {L"p\u00E0i", L"P\u00E0i", L"P\u00C0I", L"\u3106\u311E\u02CB", "9", "PAI4,09;"},  // U+54CC
     {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "9", "XIANG3,09;"},  // U+54CD
     {L"\u0101i", L"\u0100i", L"\u0100I", L"\u311E", "8", "AI1,08;"},  // U+54CE
@@ -563,7 +563,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "9", "NONG2,09;"},  // U+54DD
     {L"m\u014Du", L"M\u014Du", L"M\u014CU", L"\u3107\u3121", "9", "MOU1,09;"},  // U+54DE
     {L"y\u014D", L"Y\u014D", L"Y\u014C", L"\u4E28\u311B", "9", "YO1,09;"},  // U+54DF
-    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u00B7\u310F\u3120", "10", "HAO4,10;"},  // U+54E0
+    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "10", "HAO4,10;"},  // U+54E0
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "10", "YUAN2,10;"},  // U+54E1
     {L"l\u00F2ng", L"L\u00F2ng", L"L\u00D2NG", L"\u310C\u3128\u3125\u02CB", "10", "LONG4,10;"},  // U+54E2
     {L"p\u01D2u", L"P\u01D2u", L"P\u01D1U", L"\u3106\u3121\u02C7", "10", "POU3,10;"},  // U+54E3
@@ -583,22 +583,22 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "10", "BO1,10;"},  // U+54F1
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "10", "ZHE2,10;"},  // U+54F2
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "10", "ZHA1,10;"},  // U+54F3
-    {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "10", "LIANG4,10;"},  // U+54F4
-    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A\u02CA", "10", "BA1,10;"},  // U+54F5
+    {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "10", "LANG2,10;"},  // U+54F4
+    {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+54F5
     {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u00B7\u3107\u3127\u311D", "10", "MIE1,10;"},  // U+54F6
-    {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "10", "LIE4,10;"},  // U+54F7
+    {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3129\u02CB", "10", "LIE4,10;"},  // U+54F7
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "10", "SUI1,10;"},  // U+54F8
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "10", "FU2,10;"},  // U+54F9
     {L"b\u01D4", L"B\u01D4", L"B\u01D3", L"\u3105\u3128\u02C7", "10", "BU3,10;"},  // U+54FA
-    {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "10", "HAN1,10;"},  // U+54FB
+    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u00B7\u310F\u3122", "10", "HAN4,10;"},  // U+54FB
     {L"h\u0113ng", L"H\u0113ng", L"H\u0112NG", L"\u310F\u3125", "10", "HENG1,10;"},  // U+54FC
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "10", "GENG3,10;"},  // U+54FD
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3115\u3128\u311B", "10", "YUE4,10;"},  // U+54FE
     {L"g\u011B", L"G\u011B", L"G\u011A", L"\u310D\u311C\u02C7", "10", "GE3,10;"},  // U+54FF
-    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "10", "YOU4,10;"},  // U+5500
+    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u00B7\u3127\u3121", "10", "YOU4,10;"},  // U+5500
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "10", "YAN4,10;"},  // U+5501
     {L"g\u016B", L"G\u016B", L"G\u016A", L"\u310D\u3128", "10", "GU1,10;"},  // U+5502
-    {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "10", "GU3,10;"},  // U+5503
+    {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128", "10", "GU3,10;"},  // U+5503
     {L"bei", L"Bei", L"BEI", L"\u00B7\u3105\u311F", "10", "BEI5,10;"},  // U+5504
     {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "10", "HAN2,10;"},  // U+5505
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "10", "SUO1,10;"},  // U+5506
@@ -638,7 +638,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "10", "ZU3,10;"},  // U+5528
     {L"w\u014D", L"W\u014D", L"W\u014C", L"\u3128\u311B", "11", "WO1,11;"},  // U+5529
     {L"f\u011Bng", L"F\u011Bng", L"F\u011ANG", L"\u3108\u3125\u02C7", "11", "FENG3,11;"},  // U+552A
-    {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "11", "YIN2,11;"},  // U+552B
+    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "11", "JIN4,11;"},  // U+552B
     {L"h\u01D4", L"H\u01D4", L"H\u01D3", L"\u310F\u3128\u02C7", "11", "HU3,11;"},  // U+552C
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "11", "QI4,11;"},  // U+552D
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "11", "SHOU4,11;"},  // U+552E
@@ -673,7 +673,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"c\u01CEi", L"C\u01CEi", L"C\u01CDI", L"\u3118\u311E\u02C7", "11", "CAI3,11;"},  // U+554B
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "11", "XIANG1,11;"},  // U+554C
     {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "11", "TUN1,11;"},  // U+554D
-    {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "11", "WU3,11;"},  // U+554E
+    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "11", "WU4,11;"},  // U+554E
     {L"w\u00E8n", L"W\u00E8n", L"W\u00C8N", L"\u3128\u3123\u02CB", "11", "WEN4,11;"},  // U+554F
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "11", "CUI4,11;"},  // U+5550
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3109\u3127\u311D\u02CA", "11", "SHA4,11;"},  // U+5551
@@ -706,12 +706,12 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "11", "SE4,11;"},  // U+556C
     {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "11", "ZHUAN4,11;"},  // U+556D
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "11", "NIE4,11;"},  // U+556E
-    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u00B7\u310D\u3128\u311B", "11", "GUO1,11;"},  // U+556F
+    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "11", "GUO1,11;"},  // U+556F
     {L"lu\u014D", L"Lu\u014D", L"LU\u014C", L"\u310C\u3128\u311B", "11", "LUO1,11;"},  // U+5570
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "11", "YAN2,11;"},  // U+5571
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "11", "DI1,11;"},  // U+5572
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "11", "QUAN2,11;"},  // U+5573
-    {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u3114\u3122\u02C7", "11", "TAN1,11;"},  // U+5574
+    {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "11", "TAN1,11;"},  // U+5574
     {L"bo", L"Bo", L"BO", L"\u00B7\u3105\u311B", "11", "BO5,11;"},  // U+5575
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "11", "DING4,11;"},  // U+5576
     {L"l\u0101ng", L"L\u0101ng", L"L\u0100NG", L"\u310C\u3124", "11", "LANG1,11;"},  // U+5577
@@ -720,22 +720,22 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "12", "TANG2,12;"},  // U+557A
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "12", "CHI4,12;"},  // U+557B
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "12", "TI2,12;"},  // U+557C
-    {L"\u00E1n", L"\u00C1n", L"\u00C1N", L"\u3122\u02CA", "12", "AN2,12;"},  // U+557D
+    {L"\u00E1n", L"\u00C1n", L"\u00C1N", L"\u3122", "12", "AN2,12;"},  // U+557D
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "12", "JIU1,12;"},  // U+557E
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "12", "DAN4,12;"},  // U+557F
     {L"k\u0101", L"K\u0101", L"K\u0100", L"\u310E\u311A", "12", "KA1,12;"},  // U+5580
-    {L"y\u00F3ng", L"Y\u00F3ng", L"Y\u00D3NG", L"\u3129\u02CA", "12", "YONG2,12;"},  // U+5581
+    {L"y\u00F3ng", L"Y\u00F3ng", L"Y\u00D3NG", L"\u3129\u3125\u02CA", "12", "YONG2,12;"},  // U+5581
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "12", "WEI4,12;"},  // U+5582
     {L"n\u00E1n", L"N\u00E1n", L"N\u00C1N", L"\u310B\u3122\u02CA", "12", "NAN2,12;"},  // U+5583
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "12", "SHAN4,12;"},  // U+5584
-    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+5585
+    {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u00B7\u3129", "12", "YU4,12;"},  // U+5585
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "12", "ZHE2,12;"},  // U+5586
     {L"l\u01CE", L"L\u01CE", L"L\u01CD", L"\u310C\u311A\u02C7", "12", "LA3,12;"},  // U+5587
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "12", "JIE1,12;"},  // U+5588
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "12", "HOU2,12;"},  // U+5589
     {L"h\u01CEn", L"H\u01CEn", L"H\u01CDN", L"\u310F\u3122\u02C7", "12", "HAN3,12;"},  // U+558A
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "12", "DIE2,12;"},  // U+558B
-    {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u00B7\u3113\u3121", "12", "ZHOU1,12;"},  // U+558C
+    {L"zh\u014Du", L"Zh\u014Du", L"ZH\u014CU", L"\u3113\u3121", "12", "ZHOU1,12;"},  // U+558C
     {L"ch\u00E1i", L"Ch\u00E1i", L"CH\u00C1I", L"\u3114\u311E\u02CA", "13", "CHAI2,13;"},  // U+558D
     {L"w\u0101i", L"W\u0101i", L"W\u0100I", L"\u3128\u311E", "11", "WAI1,11;"},  // U+558E
     {L"nu\u00F2", L"Nu\u00F2", L"NU\u00D2", L"\u310B\u3128\u311B\u02CB", "11", "NUO4,11;"},  // U+558F
@@ -750,20 +750,20 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"chu\u01CEn", L"Chu\u01CEn", L"CHU\u01CDN", L"\u3114\u3128\u3122\u02C7", "12", "CHUAN3,12;"},  // U+5598
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "12", "HUI4,12;"},  // U+5599
     {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "12", "HUAN4,12;"},  // U+559A
-    {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "12", "HUAN4,12;"},  // U+559B
+    {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u3129\u3122\u02CA", "12", "HUAN4,12;"},  // U+559B
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "12", "XI3,12;"},  // U+559C
     {L"h\u0113", L"H\u0113", L"H\u0112", L"\u310F\u311C", "12", "HE1,12;"},  // U+559D
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+559E
     {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "12", "KUI4,12;"},  // U+559F
-    {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "12", "ZHONG3,12;"},  // U+55A0
-    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+55A1
-    {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "12", "SHA4,12;"},  // U+55A2
+    {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3114\u3128\u3125\u02C7", "12", "ZHONG3,12;"},  // U+55A0
+    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u00B7\u3128\u311F", "12", "WEI2,12;"},  // U+55A1
+    {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3114\u311C\u02CB", "12", "SHA4,12;"},  // U+55A2
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+55A3
-    {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124", "12", "HUANG2,12;"},  // U+55A4
+    {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "12", "HUANG2,12;"},  // U+55A4
     {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3109\u3128\u311B\u02CA", "12", "DUO2,12;"},  // U+55A5
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u3127\u02CB", "12", "NIE4,12;"},  // U+55A6
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "12", "XUAN1,12;"},  // U+55A7
-    {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "12", "LIANG4,12;"},  // U+55A8
+    {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3124\u02CA", "12", "LIANG4,12;"},  // U+55A8
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+55A9
     {L"s\u00E0ng", L"S\u00E0ng", L"S\u00C0NG", L"\u3119\u3124\u02CB", "12", "SANG4,12;"},  // U+55AA
     {L"ch\u012B", L"Ch\u012B", L"CH\u012A", L"\u3114", "12", "CHI1,12;"},  // U+55AB
@@ -771,7 +771,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+55AD
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "12", "DAN1,12;"},  // U+55AE
     {L"b\u0113n", L"B\u0113n", L"B\u0112N", L"\u3106\u3123\u02CB", "11", "BEN1,11;"},  // U+55AF
-    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3119\u3128\u3123", "12", "CAN1,12;"},  // U+55B0
+    {L"c\u0101n", L"C\u0101n", L"C\u0100N", L"\u3118\u3122", "12", "CAN1,12;"},  // U+55B0
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "12", "LI2,12;"},  // U+55B1
     {L"y\u014D", L"Y\u014D", L"Y\u014C", L"\u4E28\u311B", "12", "YO1,12;"},  // U+55B2
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "12", "ZHA1,12;"},  // U+55B3
@@ -781,22 +781,22 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"p\u0113n", L"P\u0113n", L"P\u0112N", L"\u3106\u3123", "12", "PEN1,12;"},  // U+55B7
     {L"b\u01D4", L"B\u01D4", L"B\u01D3", L"\u3105\u3128\u02C7", "12", "BU3,12;"},  // U+55B8
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "12", "KUI2,12;"},  // U+55B9
-    {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "12", "XI2,12;"},  // U+55BA
+    {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02C7", "12", "XI2,12;"},  // U+55BA
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "12", "YU4,12;"},  // U+55BB
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "12", "JIE1,12;"},  // U+55BC
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "12", "LOU2,12;"},  // U+55BD
     {L"k\u00F9", L"K\u00F9", L"K\u00D9", L"\u310E\u3128\u02CB", "12", "KU4,12;"},  // U+55BE
-    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3117\u3120\u02CB", "13", "QIAO1,13;"},  // U+55BF
+    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "13", "QIAO1,13;"},  // U+55BF
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "13", "HU4,13;"},  // U+55C0
-    {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127", "13", "TI2,13;"},  // U+55C1
-    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "13", "YAO2,13;"},  // U+55C2
+    {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "13", "TI2,13;"},  // U+55C1
+    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120", "13", "YAO2,13;"},  // U+55C2
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u310F\u311C\u02CB", "13", "XIAO1,13;"},  // U+55C3
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "13", "SHA4,13;"},  // U+55C4
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+55C5
     {L"qi\u00E0ng", L"Qi\u00E0ng", L"QI\u00C0NG", L"\u3111\u3127\u3124\u02CB", "13", "QIANG4,13;"},  // U+55C6
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "13", "SE4,13;"},  // U+55C7
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "13", "YONG1,13;"},  // U+55C8
-    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u00B7\u3119\u3128", "13", "SU4,13;"},  // U+55C9
+    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "13", "SU4,13;"},  // U+55C9
     {L"h\u01D2ng", L"H\u01D2ng", L"H\u01D1NG", L"\u310F\u3128\u3125\u02C7", "13", "HONG3,13;"},  // U+55CA
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "13", "XIE2,13;"},  // U+55CB
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u311E\u02CB", "13", "YI4,13;"},  // U+55CC
@@ -856,7 +856,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "14", "JIAO4,14;"},  // U+5602
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "14", "CHONG1,14;"},  // U+5603
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3109\u3120\u02C7", "14", "JIAO4,14;"},  // U+5604
-    {L"k\u00E0i", L"K\u00E0i", L"K\u00C0I", L"\u310E\u311E\u02CB", "12", "KAI4,12;"},  // U+5605
+    {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "12", "KAI3,12;"},  // U+5605
     {L"t\u00E0n", L"T\u00E0n", L"T\u00C0N", L"\u310A\u3122\u02CB", "14", "TAN4,14;"},  // U+5606
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "14", "SHAN1,14;"},  // U+5607
     {L"c\u00E1o", L"C\u00E1o", L"C\u00C1O", L"\u3118\u3120\u02CA", "14", "CAO2,14;"},  // U+5608
@@ -879,7 +879,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"p\u00F3", L"P\u00F3", L"P\u00D3", L"\u3106\u311B\u02CA", "14", "PO2,14;"},  // U+5619
     {L"d\u0113", L"D\u0113", L"D\u0112", L"\u3109\u311C", "14", "DE1,14;"},  // U+561A
     {L"ma", L"Ma", L"MA", L"\u00B7\u3107\u311A", "14", "MA5,14;"},  // U+561B
-    {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "14", "MA4,14;"},  // U+561C
+    {L"m\u00E0i", L"M\u00E0i", L"M\u00C0I", L"\u3107\u311E\u02CB", "14", "MAI4,14;"},  // U+561C
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "14", "HU2,14;"},  // U+561D
     {L"lei", L"Lei", L"LEI", L"\u00B7\u310C\u311F", "14", "LEI5,14;"},  // U+561E
     {L"d\u016B", L"D\u016B", L"D\u016A", L"\u3109\u3128", "13", "DU1,13;"},  // U+561F
@@ -1054,7 +1054,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "21", "YI4,21;"},  // U+56C8
     {L"lu\u014D", L"Lu\u014D", L"LU\u014C", L"\u310C\u3128\u311B", "22", "LUO1,22;"},  // U+56C9
     {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "22", "NANG2,22;"},  // U+56CA
-    {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3117\u3122\u02CB", "22", "ZAN4,22;"},  // U+56CB
+    {L"z\u00E1", L"Z\u00E1", L"Z\u00C1", L"\u3117\u311A\u02CA", "22", "ZA2,22;"},  // U+56CB
     {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "22", "SU1,22;"},  // U+56CC
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "21", "XI3,21;"},  // U+56CD
     {L"z\u0113n", L"Z\u0113n", L"Z\u0112N", L"\u3117\u3123", "22", "ZEN1,22;"},  // U+56CE
@@ -1119,11 +1119,11 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"y\u01D4", L"Y\u01D4", L"Y\u01D3", L"\u3129\u02C7", "11", "YU3,11;"},  // U+5709
     {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "11", "QING1,11;"},  // U+570A
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "11", "GUO2,11;"},  // U+570B
-    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u3122\u02CA", "12", "CHUI2,12;"},  // U+570C
+    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "12", "CHUI2,12;"},  // U+570C
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+570D
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "12", "YUAN2,12;"},  // U+570E
     {L"qu\u0101n", L"Qu\u0101n", L"QU\u0100N", L"\u3111\u3129\u3122", "12", "QUAN1,12;"},  // U+570F
-    {L"k\u016B", L"K\u016B", L"K\u016A", L"\u00B7\u310E\u3128", "12", "KU1,12;"},  // U+5710
+    {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "12", "KU1,12;"},  // U+5710
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "13", "PU3,13;"},  // U+5711
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+5712
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+5713
@@ -1133,11 +1133,11 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "14", "TU2,14;"},  // U+5717
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "14", "TUAN2,14;"},  // U+5718
     {L"l\u00FC\u00E8", L"L\u00FC\u00E8", L"L\u00DC\u00C8", L"\u310C\u3129\u311D\u02CB", "14", "LVE4,14;"},  // U+5719
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F", "15", "HUI4,15;"},  // U+571A
+    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "15", "HUI4,15;"},  // U+571A
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+571B
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "16", "YUAN2,16;"},  // U+571C
     {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "22", "LUAN2,22;"},  // U+571D
-    {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u00B7\u310C\u3128\u3122", "26", "LUAN2,26;"},  // U+571E
+    {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "26", "LUAN2,26;"},  // U+571E
     {L"t\u01D4", L"T\u01D4", L"T\u01D3", L"\u310A\u3128\u02C7", "3", "TU3,03;"},  // U+571F
     {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "4", "YA4,04;"},  // U+5720
     {L"t\u01D4", L"T\u01D4", L"T\u01D3", L"\u310A\u3128\u02C7", "4", "TU3,04;"},  // U+5721
@@ -1156,41 +1156,41 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "6", "PI3,06;"},  // U+572E
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "6", "YI2,06;"},  // U+572F
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "6", "DI4,06;"},  // U+5730
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "6", "QIAN1,06;"},  // U+5731
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3119\u3128\u02CA", "6", "QIAN1,06;"},  // U+5731
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "6", "QIAN1,06;"},  // U+5732
     {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "6", "ZHEN4,06;"},  // U+5733
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "6", "ZHUO2,06;"},  // U+5734
     {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "6", "DANG4,06;"},  // U+5735
     {L"qi\u00E0", L"Qi\u00E0", L"QI\u00C0", L"\u3111\u3127\u311A\u02CB", "6", "QIA4,06;"},  // U+5736
-    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A", "6", "XIA4,06;"},  // U+5737
+    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "6", "XIA4,06;"},  // U+5737
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "6", "SHAN1,06;"},  // U+5738
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "6", "KUANG4,06;"},  // U+5739
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "6", "CHANG3,06;"},  // U+573A
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "7", "QI2,07;"},  // U+573B
-    {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "7", "NIE4,07;"},  // U+573C
+    {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u00B7\u310B\u3127\u311D", "7", "NIE4,07;"},  // U+573C
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "7", "MO4,07;"},  // U+573D
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "6", "JI1,06;"},  // U+573E
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "7", "JIA2,07;"},  // U+573F
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "7", "ZHI3,07;"},  // U+5740
-    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "7", "ZHI4,07;"},  // U+5741
+    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02C7", "7", "ZHI4,07;"},  // U+5741
     {L"b\u01CEn", L"B\u01CEn", L"B\u01CDN", L"\u3105\u3122\u02C7", "7", "BAN3,07;"},  // U+5742
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "7", "XUN1,07;"},  // U+5743
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "7", "YI4,07;"},  // U+5744
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u00B7\u3127", "7", "YI4,07;"},  // U+5744
     {L"q\u01D0n", L"Q\u01D0n", L"Q\u01CFN", L"\u3111\u3127\u3123\u02C7", "7", "QIN3,07;"},  // U+5745
-    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "7", "FEN2,07;"},  // U+5746
+    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3107\u311F\u02CA", "7", "FEN2,07;"},  // U+5746
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "7", "JUN1,07;"},  // U+5747
     {L"r\u01D2ng", L"R\u01D2ng", L"R\u01D1NG", L"\u310E\u3125", "7", "RONG3,07;"},  // U+5748
-    {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u3109\u3128\u3123\u02CB", "7", "TUN2,07;"},  // U+5749
+    {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "7", "TUN2,07;"},  // U+5749
     {L"f\u0101ng", L"F\u0101ng", L"F\u0100NG", L"\u3108\u3124", "7", "FANG1,07;"},  // U+574A
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "7", "FEN4,07;"},  // U+574B
-    {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3108\u3123\u02CB", "7", "BEN4,07;"},  // U+574C
+    {L"b\u00E8n", L"B\u00E8n", L"B\u00C8N", L"\u3105\u3123\u02CB", "7", "BEN4,07;"},  // U+574C
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "7", "TAN1,07;"},  // U+574D
     {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02C7", "7", "KAN3,07;"},  // U+574E
     {L"hu\u00E0i", L"Hu\u00E0i", L"HU\u00C0I", L"\u310F\u3128\u311E\u02CB", "7", "HUAI4,07;"},  // U+574F
     {L"zu\u00F2", L"Zu\u00F2", L"ZU\u00D2", L"\u3117\u3128\u311B\u02CB", "7", "ZUO4,07;"},  // U+5750
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "7", "KENG1,07;"},  // U+5751
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "7", "BI4,07;"},  // U+5752
-    {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3110\u3127\u3125\u02C7", "7", "JING3,07;"},  // U+5753
+    {L"j\u01D0ng", L"J\u01D0ng", L"J\u01CFNG", L"\u3112\u3127\u3125\u02CA", "7", "JING3,07;"},  // U+5753
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u310C\u3122\u02CB", "7", "DI4,07;"},  // U+5754
     {L"j\u012Bng", L"J\u012Bng", L"J\u012ANG", L"\u3110\u3127\u3125", "7", "JING1,07;"},  // U+5755
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "7", "JI4,07;"},  // U+5756

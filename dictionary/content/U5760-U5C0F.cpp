@@ -160,7 +160,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "11", "JI1,11;"},  // U+57FA
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "11", "ZHUN3,11;"},  // U+57FB
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+57FC
-    {L"s\u01CEo", L"S\u01CEo", L"S\u01CDO", L"\u3119\u3120\u02C7", "11", "SAO3,11;"},  // U+57FD
+    {L"s\u00E0o", L"S\u00E0o", L"S\u00C0O", L"\u3119\u3120\u02CB", "11", "SAO4,11;"},  // U+57FD
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "11", "JU4,11;"},  // U+57FE
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "11", "NI2,11;"},  // U+57FF
     {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "11", "KU1,11;"},  // U+5800
@@ -738,7 +738,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ch\u0101ng", L"Ch\u0101ng", L"CH\u0100NG", L"\u3114\u3124", "11", "CHANG1,11;"},  // U+5A3C
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "11", "LU4,11;"},  // U+5A3D
     {L"\u01CEi", L"\u01CDi", L"\u01CDI", L"\u311E\u02C7", "11", "AI3,11;"},  // U+5A3E
-    {L"\u011B", L"\u011A", L"\u011A", L"\u311C\u02C7", "10", "E3,10;"},  // U+5A3F
+    {L"\u0113", L"\u0112", L"\u0112", L"\u311C", "10", "E1,10;"},  // U+5A3F
     {L"\u0113", L"\u0112", L"\u0112", L"\u311C", "10", "E1,10;"},  // U+5A40
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "11", "LOU2,11;"},  // U+5A41
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "11", "MIAN2,11;"},  // U+5A42
@@ -762,7 +762,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"f\u0113i", L"F\u0113i", L"F\u0112I", L"\u3108\u311F", "11", "FEI1,11;"},  // U+5A54
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "11", "JIE2,11;"},  // U+5A55
     {L"ti\u0101n", L"Ti\u0101n", L"TI\u0100N", L"\u310A\u3127\u3122", "11", "TIAN1,11;"},  // U+5A56
-    {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "11", "NI2,11;"},  // U+5A57
+    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "11", "NI3,11;"},  // U+5A57
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "11", "QUAN2,11;"},  // U+5A58
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "9", "JING4,09;"},  // U+5A59
     {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "11", "HUN1,11;"},  // U+5A5A
@@ -795,7 +795,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "11", "CHAN2,11;"},  // U+5A75
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "11", "SHEN3,11;"},  // U+5A76
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "12", "TING2,12;"},  // U+5A77
-    {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "12", "DANG4,12;"},  // U+5A78
+    {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "12", "YANG2,12;"},  // U+5A78
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "12", "YAO3,12;"},  // U+5A79
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "12", "WU4,12;"},  // U+5A7A
     {L"n\u00E0n", L"N\u00E0n", L"N\u00C0N", L"\u310B\u3122\u02CB", "12", "NAN4,12;"},  // U+5A7B
@@ -830,10 +830,10 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "12", "JIE1,12;"},  // U+5A98
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "12", "WEI1,12;"},  // U+5A99
     {L"m\u00E8i", L"M\u00E8i", L"M\u00C8I", L"\u3107\u311F\u02CB", "12", "MEI4,12;"},  // U+5A9A
-    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "12", "YUAN2,12;"},  // U+5A9B
+    {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "12", "YUAN4,12;"},  // U+5A9B
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "12", "ZHENG1,12;"},  // U+5A9C
     {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u3111\u3127\u3121", "12", "QIU1,12;"},  // U+5A9D
-    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "12", "SHI4,12;"},  // U+5A9E
+    {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "12", "TI2,12;"},  // U+5A9E
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "12", "XIE4,12;"},  // U+5A9F
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u3109\u3128\u311B\u02CB", "12", "TUO2,12;"},  // U+5AA0
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "12", "LIAN4,12;"},  // U+5AA1
@@ -967,7 +967,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "16", "AI4,16;"},  // U+5B21
     {L"ni\u00E1ng", L"Ni\u00E1ng", L"NI\u00C1NG", L"\u310B\u3127\u3124\u02CA", "16", "NIANG2,16;"},  // U+5B22
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "17", "NING2,17;"},  // U+5B23
-    {L"m\u0101", L"M\u0101", L"M\u0100", L"\u3107\u311A", "17", "MA1,17;"},  // U+5B24
+    {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "17", "MO2,17;"},  // U+5B24
     {L"ti\u01CEo", L"Ti\u01CEo", L"TI\u01CDO", L"\u310A\u3127\u3120\u02C7", "17", "TIAO3,17;"},  // U+5B25
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "17", "CHOU2,17;"},  // U+5B26
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "17", "JIN4,17;"},  // U+5B27
@@ -1008,7 +1008,7 @@ const ReadingRecordText kU5760toU5C0F[] = {
     {L"m\u01D0", L"M\u01D0", L"M\u01CF", L"\u3107\u3127\u02C7", "22", "MI3,22;"},  // U+5B4A
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "22", "LI2,22;"},  // U+5B4B
     {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "22", "LUAN2,22;"},  // U+5B4C
-    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "22", "YAN2,22;"},  // U+5B4D
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "22", "YAN3,22;"},  // U+5B4D
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "24", "ZHU2,24;"},  // U+5B4E
     {L"l\u01CEn", L"L\u01CEn", L"L\u01CDN", L"\u310C\u3122\u02C7", "23", "LAN3,23;"},  // U+5B4F
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u00B7\u3117", "3", "ZI3,03;"},  // U+5B50

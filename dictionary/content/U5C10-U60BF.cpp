@@ -10,11 +10,11 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"\u011Br", L"\u011Ar", L"\u011AR", L"\u3126\u02C7", "5", "ER3,05;"},  // U+5C14
     {L"g\u01CE", L"G\u01CE", L"G\u01CD", L"\u310D\u311A\u02C7", "5", "GA3,05;"},  // U+5C15
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "6", "JIAN1,06;"},  // U+5C16
-    {L"sh\u00FA", L"Sh\u00FA", L"SH\u00DA", L"\u3115\u3128\u02CA", "6", "SHU2,06;"},  // U+5C17
+    {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "6", "SHU1,06;"},  // U+5C17
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "6", "CHEN2,06;"},  // U+5C18
     {L"sh\u00E0ng", L"Sh\u00E0ng", L"SH\u00C0NG", L"\u3115\u3124\u02CB", "8", "SHANG4,08;"},  // U+5C19
     {L"sh\u00E0ng", L"Sh\u00E0ng", L"SH\u00C0NG", L"\u3115\u3124\u02CB", "8", "SHANG4,08;"},  // U+5C1A
-    {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "9", "MO2,09;"},  // U+5C1B
+    {L"m\u01D2", L"M\u01D2", L"M\u01D1", L"\u3107\u311B\u02C7", "9", "MO3,09;"},  // U+5C1B
     {L"g\u00E1", L"G\u00E1", L"G\u00C1", L"\u310D\u311A\u02CA", "9", "GA2,09;"},  // U+5C1C
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "9", "CHANG2,09;"},  // U+5C1D
     {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "12", "LIAO4,12;"},  // U+5C1E
@@ -22,9 +22,9 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "13", "XIAN3,13;"},  // U+5C20
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "14", "KUN1,14;"},  // U+5C21
     {L"w\u0101ng", L"W\u0101ng", L"W\u0100NG", L"\u3128\u3124", "3", "WANG1,03;"},  // U+5C22
-    {L"w\u0101ng", L"W\u0101ng", L"W\u0100NG", L"\u3128\u3124", "4", "WANG1,04;"},  // U+5C23
+    {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5C23
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "4", "YOU2,04;"},  // U+5C24
-    {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "6", "NIAO3,06;"},  // U+5C25
+    {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "6", "LIAO4,06;"},  // U+5C25
     {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "7", "LIAO4,07;"},  // U+5C26
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "6", "YAO2,06;"},  // U+5C27
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u3107\u3124\u02CA", "7", "LONG2,07;"},  // U+5C28
@@ -70,7 +70,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "10", "JI1,10;"},  // U+5C50
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "10", "XIE4,10;"},  // U+5C51
     {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "10", "ZHEN3,10;"},  // U+5C52
-    {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "10", "XIE4,10;"},  // U+5C53
+    {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "10", "XI4,10;"},  // U+5C53
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "10", "NI2,10;"},  // U+5C54
     {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "10", "ZHAN3,10;"},  // U+5C55
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "10", "XI1,10;"},  // U+5C56
@@ -97,7 +97,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "19", "JUE2,19;"},  // U+5C6B
     {L"sh\u01D4", L"Sh\u01D4", L"SH\u01D3", L"\u3115\u3128\u02C7", "21", "SHU3,21;"},  // U+5C6C
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "24", "XI4,24;"},  // U+5C6D
-    {L"ch\u00E8", L"Ch\u00E8", L"CH\u00C8", L"\u3114\u311C\u02CB", "3", "CHE4,03;"},  // U+5C6E
+    {L"c\u01CEo", L"C\u01CEo", L"C\u01CDO", L"\u3118\u3120\u02C7", "3", "CAO3,03;"},  // U+5C6E
     {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "4", "TUN2,04;"},  // U+5C6F
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u3110\u3127\u02C7", "6", "NI4,06;"},  // U+5C70
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "3", "SHAN1,03;"},  // U+5C71
@@ -178,7 +178,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u00B7\u3106\u3127\u3125", "8", "PING2,08;"},  // U+5CBC
     {L"d\u014Dng", L"D\u014Dng", L"D\u014CNG", L"\u3109\u3128\u3125", "8", "DONG1,08;"},  // U+5CBD
     {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122\u02CB", "8", "ZHAN1,08;"},  // U+5CBE
-    {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "8", "KUI4,08;"},  // U+5CBF
+    {L"ku\u012B", L"Ku\u012B", L"KU\u012A", L"\u310E\u3128\u311F", "8", "KUI1,08;"},  // U+5CBF
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "8", "XIU4,08;"},  // U+5CC0
     {L"m\u01CEo", L"M\u01CEo", L"M\u01CDO", L"\u3107\u3120\u02C7", "8", "MAO3,08;"},  // U+5CC1
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "8", "TONG2,08;"},  // U+5CC2
@@ -206,7 +206,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "9", "HUAN2,09;"},  // U+5CD8
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "9", "ZHI4,09;"},  // U+5CD9
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "9", "MI4,09;"},  // U+5CDA
-    {L"l\u01D0", L"L\u01D0", L"L\u01CF", L"\u310C\u3127\u02C7", "9", "LI3,09;"},  // U+5CDB
+    {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "9", "LIE4,09;"},  // U+5CDB
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "9", "JI4,09;"},  // U+5CDC
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "9", "TONG2,09;"},  // U+5CDD
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "9", "WEI2,09;"},  // U+5CDE
@@ -286,7 +286,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "11", "JIE2,11;"},  // U+5D28
     {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "11", "BENG1,11;"},  // U+5D29
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "11", "ZU2,11;"},  // U+5D2A
-    {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "11", "KU1,11;"},  // U+5D2B
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "11", "JUE2,11;"},  // U+5D2B
     {L"d\u014Dng", L"D\u014Dng", L"D\u014CNG", L"\u3109\u3128\u3125", "11", "DONG1,11;"},  // U+5D2C
     {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "11", "ZHAN3,11;"},  // U+5D2D
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "11", "GU4,11;"},  // U+5D2E
@@ -305,7 +305,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3115\u02CB", "12", "ZHI4,12;"},  // U+5D3B
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3109\u3127\u311D\u02CA", "12", "SHI4,12;"},  // U+5D3C
     {L"z\u01CEi", L"Z\u01CEi", L"Z\u01CDI", L"\u3117\u311E\u02C7", "12", "ZAI3,12;"},  // U+5D3D
-    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "12", "YAO3,12;"},  // U+5D3E
+    {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "12", "YAO4,12;"},  // U+5D3E
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "12", "E4,12;"},  // U+5D3F
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "12", "ZHU4,12;"},  // U+5D40
     {L"k\u0101n", L"K\u0101n", L"K\u0100N", L"\u310E\u3122", "12", "KAN1,12;"},  // U+5D41
@@ -342,7 +342,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "13", "XI1,13;"},  // U+5D60
     {L"w\u011Bng", L"W\u011Bng", L"W\u011ANG", L"\u3128\u3125\u02C7", "13", "WENG3,13;"},  // U+5D61
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "13", "CANG1,13;"},  // U+5D62
-    {L"d\u00E0ng", L"D\u00E0ng", L"D\u00C0NG", L"\u3109\u3124\u02CB", "13", "DANG4,13;"},  // U+5D63
+    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "13", "TANG2,13;"},  // U+5D63
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+5D64
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "13", "JIE2,13;"},  // U+5D65
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "13", "KAI3,13;"},  // U+5D66
@@ -393,13 +393,13 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "15", "BO1,15;"},  // U+5D93
     {L"q\u012Bn", L"Q\u012Bn", L"Q\u012AN", L"\u3111\u3127\u3123", "15", "QIN1,15;"},  // U+5D94
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+5D95
-    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "15", "YAN1,15;"},  // U+5D96
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "15", "YAN3,15;"},  // U+5D96
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "15", "LAO2,15;"},  // U+5D97
     {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "15", "ZHAN4,15;"},  // U+5D98
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "15", "LIN2,15;"},  // U+5D99
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+5D9A
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+5D9B
-    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "15", "QIN2,15;"},  // U+5D9C
+    {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "15", "JIN1,15;"},  // U+5D9C
     {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "15", "DENG4,15;"},  // U+5D9D
     {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "14", "DUO4,14;"},  // U+5D9E
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "15", "ZUN1,15;"},  // U+5D9F
@@ -420,10 +420,10 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "16", "XIAN3,16;"},  // U+5DAE
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+5DAF
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "16", "XIE4,16;"},  // U+5DB0
-    {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "15", "KE3,15;"},  // U+5DB1
+    {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "16", "KE3,16;"},  // U+5DB1
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u3112\u3127", "15", "GUI1,15;"},  // U+5DB2
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "16", "DI4,16;"},  // U+5DB3
-    {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "16", "AO4,16;"},  // U+5DB4
+    {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "15", "AO4,15;"},  // U+5DB4
     {L"zu\u01D0", L"Zu\u01D0", L"ZU\u01CF", L"\u3117\u3128\u311F\u02C7", "16", "ZUI3,16;"},  // U+5DB5
     {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u00B7\u3128\u311F", "16", "WEI1,16;"},  // U+5DB6
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u310B\u3127\u02CB", "17", "YI2,17;"},  // U+5DB7
@@ -519,7 +519,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "8", "TANG3,08;"},  // U+5E11
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "8", "DAI4,08;"},  // U+5E12
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "8", "MO4,08;"},  // U+5E13
-    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "8", "PI1,08;"},  // U+5E14
+    {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3106\u311F\u02CB", "8", "PEI4,08;"},  // U+5E14
     {L"p\u00E0", L"P\u00E0", L"P\u00C0", L"\u3106\u311A\u02CB", "8", "PA4,08;"},  // U+5E15
     {L"ti\u00E8", L"Ti\u00E8", L"TI\u00C8", L"\u310A\u3127\u311D\u02C7", "8", "TIE4,08;"},  // U+5E16
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "8", "BO1,08;"},  // U+5E17
@@ -563,7 +563,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "12", "MAO4,12;"},  // U+5E3D
     {L"d\u01D4", L"D\u01D4", L"D\u01D3", L"\u3109\u3128\u02C7", "11", "DU3,11;"},  // U+5E3E
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "12", "HOU2,12;"},  // U+5E3F
-    {L"zh\u00E8ng", L"Zh\u00E8ng", L"ZH\u00C8NG", L"\u3113\u3125\u02CB", "12", "ZHENG4,12;"},  // U+5E40
+    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "12", "ZHEN1,12;"},  // U+5E40
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "12", "XU1,12;"},  // U+5E41
     {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "12", "MI4,12;"},  // U+5E42
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+5E43
@@ -639,7 +639,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"d\u00F9n", L"D\u00F9n", L"D\u00D9N", L"\u3109\u3128\u3123\u02CB", "7", "DUN4,07;"},  // U+5E89
     {L"chu\u00E1ng", L"Chu\u00E1ng", L"CHU\u00C1NG", L"\u3114\u3128\u3124\u02CA", "7", "CHUANG2,07;"},  // U+5E8A
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "7", "GUI3,07;"},  // U+5E8B
-    {L"y\u01CE", L"Y\u01CE", L"Y\u01CD", L"\u3127\u311A\u02C7", "7", "YA3,07;"},  // U+5E8C
+    {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "7", "YA2,07;"},  // U+5E8C
     {L"b\u00E0i", L"B\u00E0i", L"B\u00C0I", L"\u3105\u311E\u02CB", "7", "BAI4,07;"},  // U+5E8D
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "7", "JIE4,07;"},  // U+5E8E
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "7", "XU4,07;"},  // U+5E8F
@@ -679,7 +679,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"ch\u011Bng", L"Ch\u011Bng", L"CH\u011ANG", L"\u3114\u3125\u02C7", "11", "CHENG3,11;"},  // U+5EB1
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "11", "LAI2,11;"},  // U+5EB2
     {L"b\u0113i", L"B\u0113i", L"B\u0112I", L"\u3105\u3127\u02CB", "11", "BEI1,11;"},  // U+5EB3
-    {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "11", "JI2,11;"},  // U+5EB4
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "11", "JI1,11;"},  // U+5EB4
     {L"\u0101n", L"\u0100n", L"\u0100N", L"\u3122", "11", "AN1,11;"},  // U+5EB5
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "11", "SHU4,11;"},  // U+5EB6
     {L"k\u0101ng", L"K\u0101ng", L"K\u0100NG", L"\u310E\u3124", "11", "KANG1,11;"},  // U+5EB7
@@ -697,7 +697,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "12", "FEI4,12;"},  // U+5EC3
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "12", "JIU4,12;"},  // U+5EC4
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "13", "E4,13;"},  // U+5EC5
-    {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "12", "GUI1,12;"},  // U+5EC6
+    {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "12", "WEI3,12;"},  // U+5EC6
     {L"li\u00F9", L"Li\u00F9", L"LI\u00D9", L"\u310C\u3127\u3121\u02CB", "13", "LIU4,13;"},  // U+5EC7
     {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "13", "SHA4,13;"},  // U+5EC8
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "13", "LIAN2,13;"},  // U+5EC9
@@ -903,7 +903,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+5F91
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "10", "TU2,10;"},  // U+5F92
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "10", "CONG2,10;"},  // U+5F93
-    {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "9", "ZHI2,09;"},  // U+5F94
+    {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "9", "ZHI1,09;"},  // U+5F94
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CA", "10", "LAI4,10;"},  // U+5F95
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+5F96
     {L"d\u00E9", L"D\u00E9", L"D\u00C9", L"\u00B7\u3109\u311C", "11", "DE2,11;"},  // U+5F97
@@ -1020,7 +1020,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "7", "CHUANG4,07;"},  // U+6006
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "7", "JU4,07;"},  // U+6007
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "8", "YI4,08;"},  // U+6008
-    {L"b\u01CEo", L"B\u01CEo", L"B\u01CDO", L"\u3105\u3120\u02C7", "8", "BAO3,08;"},  // U+6009
+    {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "8", "BAO4,08;"},  // U+6009
     {L"ch\u0101o", L"Ch\u0101o", L"CH\u0100O", L"\u3114\u3120", "8", "CHAO1,08;"},  // U+600A
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "8", "MIN2,08;"},  // U+600B
     {L"p\u0113i", L"P\u0113i", L"P\u0112I", L"\u3106\u311F", "8", "PEI1,08;"},  // U+600C
@@ -1087,7 +1087,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"zh\u01D0", L"Zh\u01D0", L"ZH\u01CF", L"\u3113\u02C7", "9", "ZHI3,09;"},  // U+6049
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "9", "XIE2,09;"},  // U+604A
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "10", "LIAN4,10;"},  // U+604B
-    {L"ti\u0101o", L"Ti\u0101o", L"TI\u0100O", L"\u310A\u3127\u3120", "9", "TIAO1,09;"},  // U+604C
+    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "9", "YAO2,09;"},  // U+604C
     {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "9", "HUANG3,09;"},  // U+604D
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "9", "DIE2,09;"},  // U+604E
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "10", "HAO4,10;"},  // U+604F
@@ -1095,7 +1095,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "9", "GUI3,09;"},  // U+6051
     {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "9", "HENG2,09;"},  // U+6052
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "9", "XI1,09;"},  // U+6053
-    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "9", "XIAO4,09;"},  // U+6054
+    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "9", "JIAO3,09;"},  // U+6054
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "10", "SHU4,10;"},  // U+6055
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "10", "SI1,10;"},  // U+6056
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "9", "HU1,09;"},  // U+6057
@@ -1104,7 +1104,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "10", "HUI4,10;"},  // U+605A
     {L"hu\u00ED", L"Hu\u00ED", L"HU\u00CD", L"\u310F\u3128\u311F\u02CA", "9", "HUI2,09;"},  // U+605B
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "9", "CHI4,09;"},  // U+605C
-    {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "9", "JIA2,09;"},  // U+605D
+    {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "10", "JIA2,10;"},  // U+605D
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "9", "YI2,09;"},  // U+605E
     {L"xi\u014Dng", L"Xi\u014Dng", L"XI\u014CNG", L"\u3112\u3129\u3125", "9", "XIONG1,09;"},  // U+605F
     {L"gu\u00E0i", L"Gu\u00E0i", L"GU\u00C0I", L"\u310D\u3128\u311E\u02CB", "9", "GUAI4,09;"},  // U+6060
@@ -1130,7 +1130,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"d\u00E9", L"D\u00E9", L"D\u00C9", L"\u3109\u311C\u02CA", "10", "DE2,10;"},  // U+6074
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "10", "HUI4,10;"},  // U+6075
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+6076
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "10", "XIAO1,10;"},  // U+6077
+    {L"xi\u00E1o", L"Xi\u00E1o", L"XI\u00C1O", L"\u3112\u3127\u3120\u02CA", "9", "XIAO2,09;"},  // U+6077
     {L"t\u00F2ng", L"T\u00F2ng", L"T\u00D2NG", L"\u310A\u3128\u3125\u02CB", "9", "TONG4,09;"},  // U+6078
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "9", "YAN1,09;"},  // U+6079
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "9", "KAI3,09;"},  // U+607A
@@ -1184,7 +1184,7 @@ const ReadingRecordText kU5C10toU60BF[] = {
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "11", "E4,11;"},  // U+60AA
     {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "11", "QUE4,11;"},  // U+60AB
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "11", "XUAN2,11;"},  // U+60AC
-    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "10", "XIAN2,10;"},  // U+60AD
+    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "10", "QIAN1,10;"},  // U+60AD
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "10", "WU4,10;"},  // U+60AE
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "10", "MIN3,10;"},  // U+60AF
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "11", "CONG2,11;"},  // U+60B0

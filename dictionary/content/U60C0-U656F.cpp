@@ -22,15 +22,15 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "11", "YU4,11;"},  // U+60D0
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "12", "HUO4,12;"},  // U+60D1
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "12", "HE2,12;"},  // U+60D2
-    {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "11", "QUAN2,11;"},  // U+60D3
-    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "11", "DAN4,11;"},  // U+60D4
+    {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "11", "JUAN4,11;"},  // U+60D3
+    {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "11", "TAN2,11;"},  // U+60D4
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "11", "TI4,11;"},  // U+60D5
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "12", "TI4,12;"},  // U+60D6
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "11", "NIE4,11;"},  // U+60D7
     {L"w\u01CEng", L"W\u01CEng", L"W\u01CDNG", L"\u3128\u3124\u02C7", "11", "WANG3,11;"},  // U+60D8
     {L"chu\u00F2", L"Chu\u00F2", L"CHU\u00D2", L"\u3114\u3128\u311B\u02CB", "11", "CHUO4,11;"},  // U+60D9
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "11", "HU1,11;"},  // U+60DA
-    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "11", "MEN4,11;"},  // U+60DB
+    {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "11", "HUN1,11;"},  // U+60DB
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "11", "XI1,11;"},  // U+60DC
     {L"ch\u01CEng", L"Ch\u01CEng", L"CH\u01CDNG", L"\u3114\u3124\u02C7", "11", "CHANG3,11;"},  // U+60DD
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "11", "XIN1,11;"},  // U+60DE
@@ -64,7 +64,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "12", "XING1,12;"},  // U+60FA
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "12", "CE4,12;"},  // U+60FB
     {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "12", "BIAN3,12;"},  // U+60FC
-    {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "12", "HUN1,12;"},  // U+60FD
+    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "12", "MEN4,12;"},  // U+60FD
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "12", "ZONG1,12;"},  // U+60FE
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u3115\u02CB", "12", "TI2,12;"},  // U+60FF
     {L"qi\u01CEo", L"Qi\u01CEo", L"QI\u01CDO", L"\u3111\u3127\u3120\u02C7", "12", "QIAO3,12;"},  // U+6100
@@ -133,7 +133,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"yu\u00E0n", L"Yu\u00E0n", L"YU\u00C0N", L"\u3129\u3122\u02CB", "14", "YUAN4,14;"},  // U+613F
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "13", "XI4,13;"},  // U+6140
     {L"h\u00F9n", L"H\u00F9n", L"H\u00D9N", L"\u310F\u3128\u3123\u02CB", "14", "HUN4,14;"},  // U+6141
-    {L"t\u014Dng", L"T\u014Dng", L"T\u014CNG", L"\u310A\u3128\u3125", "14", "TONG1,14;"},  // U+6142
+    {L"y\u01D2ng", L"Y\u01D2ng", L"Y\u01D1NG", L"\u3129\u3125\u02C7", "14", "YONG3,14;"},  // U+6142
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "13", "YANG3,13;"},  // U+6143
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "13", "LI4,13;"},  // U+6144
     {L"c\u01CEo", L"C\u01CEo", L"C\u01CDO", L"\u3119\u3120", "12", "CAO3,12;"},  // U+6145
@@ -183,20 +183,20 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "14", "TUAN2,14;"},  // U+6171
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "14", "MAN2,14;"},  // U+6172
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "14", "QIAN1,14;"},  // U+6173
-    {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "14", "ZHE2,14;"},  // U+6174
+    {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "14", "SHE4,14;"},  // U+6174
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "14", "YONG1,14;"},  // U+6175
     {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "15", "QING4,15;"},  // U+6176
     {L"k\u0101ng", L"K\u0101ng", L"K\u0100NG", L"\u310E\u3124", "14", "KANG1,14;"},  // U+6177
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "15", "DI4,15;"},  // U+6178
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "15", "ZHI2,15;"},  // U+6179
-    {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "14", "LV3,14;"},  // U+617A
+    {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "14", "LOU2,14;"},  // U+617A
     {L"ju\u00E0n", L"Ju\u00E0n", L"JU\u00C0N", L"\u3110\u3129\u3122\u02CB", "14", "JUAN4,14;"},  // U+617B
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "15", "QI1,15;"},  // U+617C
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "14", "QI1,14;"},  // U+617D
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "15", "YU4,15;"},  // U+617E
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "15", "PING2,15;"},  // U+617F
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "14", "LIAO2,14;"},  // U+6180
-    {L"c\u00F2ng", L"C\u00F2ng", L"C\u00D2NG", L"\u3118\u3128\u3125\u02CB", "14", "CONG4,14;"},  // U+6181
+    {L"s\u014Dng", L"S\u014Dng", L"S\u014CNG", L"\u3119\u3128\u3125", "14", "SONG1,14;"},  // U+6181
     {L"y\u014Du", L"Y\u014Du", L"Y\u014CU", L"\u3127\u3121", "15", "YOU1,15;"},  // U+6182
     {L"ch\u014Dng", L"Ch\u014Dng", L"CH\u014CNG", L"\u3114\u3128\u3125", "15", "CHONG1,15;"},  // U+6183
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+6184
@@ -223,7 +223,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "16", "XI3,16;"},  // U+6199
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "15", "DAN4,15;"},  // U+619A
     {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "15", "TAN2,15;"},  // U+619B
-    {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "14", "DUO4,14;"},  // U+619C
+    {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "14", "DUO3,14;"},  // U+619C
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "16", "DUI4,16;"},  // U+619D
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "15", "DUI4,15;"},  // U+619E
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+619F
@@ -265,7 +265,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "17", "QIN2,17;"},  // U+61C3
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "16", "QIN2,16;"},  // U+61C4
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "16", "JU4,16;"},  // U+61C5
-    {L"c\u01CEo", L"C\u01CEo", L"C\u01CDO", L"\u3118\u3120\u02C7", "16", "CAO3,16;"},  // U+61C6
+    {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "16", "SAO1,16;"},  // U+61C6
     {L"k\u011Bn", L"K\u011Bn", L"K\u011AN", L"\u310E\u3123\u02C7", "17", "KEN3,17;"},  // U+61C7
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "16", "XIE4,16;"},  // U+61C8
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "17", "YING1,17;"},  // U+61C9
@@ -294,7 +294,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "17", "QI2,17;"},  // U+61E0
     {L"m\u01D2", L"M\u01D2", L"M\u01D1", L"\u3107\u311B\u02C7", "17", "MO3,17;"},  // U+61E1
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "17", "LAN2,17;"},  // U+61E2
-    {L"m\u0113n", L"M\u0113n", L"M\u0112N", L"\u3107\u3123", "18", "MEN1,18;"},  // U+61E3
+    {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123\u02CB", "18", "MEN4,18;"},  // U+61E3
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "17", "CHOU2,17;"},  // U+61E4
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "17", "ZHI4,17;"},  // U+61E5
     {L"nu\u00F2", L"Nu\u00F2", L"NU\u00D2", L"\u310B\u3128\u311B\u02CB", "17", "NUO4,17;"},  // U+61E6
@@ -370,7 +370,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "14", "JIAN3,14;"},  // U+622C
     {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "15", "YAN3,15;"},  // U+622D
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "15", "LU4,15;"},  // U+622E
-    {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "15", "XI4,15;"},  // U+622F
+    {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "15", "HU1,15;"},  // U+622F
     {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "16", "ZHAN4,16;"},  // U+6230
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "16", "XI4,16;"},  // U+6231
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "17", "XI4,17;"},  // U+6232
@@ -672,7 +672,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u0101i", L"Zh\u0101i", L"ZH\u0100I", L"\u3113\u311E", "10", "ZHAI1,10;"},  // U+635A
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "9", "LV3,09;"},  // U+635B
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "10", "SOU1,10;"},  // U+635C
-    {L"tu\u014D", L"Tu\u014D", L"TU\u014C", L"\u310A\u3128\u311B", "10", "TUO1,10;"},  // U+635D
+    {L"shu\u00EC", L"Shu\u00EC", L"SHU\u00CC", L"\u3115\u3128\u311F\u02CB", "10", "SHUI4,10;"},  // U+635D
     {L"l\u0101o", L"L\u0101o", L"L\u0100O", L"\u310C\u3120", "10", "LAO1,10;"},  // U+635E
     {L"s\u01D4n", L"S\u01D4n", L"S\u01D3N", L"\u3119\u3128\u3123\u02C7", "10", "SUN3,10;"},  // U+635F
     {L"b\u0101ng", L"B\u0101ng", L"B\u0100NG", L"\u3105\u3124", "10", "BANG1,10;"},  // U+6360
@@ -838,13 +838,13 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"ch\u0101n", L"Ch\u0101n", L"CH\u0100N", L"\u3114\u3122", "12", "CHAN1,12;"},  // U+6400
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "12", "GE1,12;"},  // U+6401
     {L"l\u01D2u", L"L\u01D2u", L"L\u01D1U", L"\u310C\u3121", "12", "LOU3,12;"},  // U+6402
-    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "12", "ZONG3,12;"},  // U+6403
+    {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "12", "ZONG1,12;"},  // U+6403
     {L"g\u00E8n", L"G\u00E8n", L"G\u00C8N", L"\u310D\u3123\u02CB", "12", "GEN4,12;"},  // U+6404
     {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "12", "JIAO3,12;"},  // U+6405
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "13", "GOU4,13;"},  // U+6406
     {L"q\u00ECn", L"Q\u00ECn", L"Q\u00CCN", L"\u3111\u3127\u3123\u02CB", "13", "QIN4,13;"},  // U+6407
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+6408
-    {L"hu\u014D", L"Hu\u014D", L"HU\u014C", L"\u310F\u3128\u311B", "13", "HUO1,13;"},  // U+6409
+    {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "13", "QUE4,13;"},  // U+6409
     {L"ch\u014Du", L"Ch\u014Du", L"CH\u014CU", L"\u3114\u3121", "13", "CHOU1,13;"},  // U+640A
     {L"chu\u0101i", L"Chu\u0101i", L"CHU\u0100I", L"\u3114\u3128\u311E", "13", "CHUAI1,13;"},  // U+640B
     {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "13", "ZHAN3,13;"},  // U+640C
@@ -853,7 +853,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "13", "BO2,13;"},  // U+640F
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "13", "CHU4,13;"},  // U+6410
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "12", "RONG2,12;"},  // U+6411
-    {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "13", "PENG2,13;"},  // U+6412
+    {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "13", "BANG4,13;"},  // U+6412
     {L"cu\u014D", L"Cu\u014D", L"CU\u014C", L"\u3118\u3128\u311B", "12", "CUO1,12;"},  // U+6413
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "12", "SAO1,12;"},  // U+6414
     {L"k\u0113", L"K\u0113", L"K\u0112", L"\u310E\u311C", "13", "KE1,13;"},  // U+6415
@@ -910,7 +910,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"b\u00ECn", L"B\u00ECn", L"B\u00CCN", L"\u3105\u3127\u3123\u02CB", "13", "BIN4,13;"},  // U+6448
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "13", "SOU1,13;"},  // U+6449
     {L"t\u0101n", L"T\u0101n", L"T\u0100N", L"\u310A\u3122", "13", "TAN1,13;"},  // U+644A
-    {L"s\u00E0", L"S\u00E0", L"S\u00C0", L"\u3119\u311A\u02CB", "13", "SA4,13;"},  // U+644B
+    {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "13", "SHA1,13;"},  // U+644B
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "14", "CHAN3,14;"},  // U+644C
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "14", "SUO1,14;"},  // U+644D
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3120\u02C7", "14", "JIU1,14;"},  // U+644E
@@ -949,7 +949,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+646F
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u3114\u311C\u02CB", "15", "NIE4,15;"},  // U+6470
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "14", "MAN4,14;"},  // U+6471
-    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "14", "CHAN4,14;"},  // U+6472
+    {L"c\u00E1n", L"C\u00E1n", L"C\u00C1N", L"\u3118\u3122\u02CA", "14", "CAN2,14;"},  // U+6472
     {L"k\u014Du", L"K\u014Du", L"K\u014CU", L"\u310E\u3121", "14", "KOU1,14;"},  // U+6473
     {L"ch\u016B", L"Ch\u016B", L"CH\u016A", L"\u3114\u3128", "14", "CHU1,14;"},  // U+6474
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3107\u3127\u02CA", "14", "SE4,14;"},  // U+6475
@@ -994,7 +994,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3114\u3125\u02CA", "15", "ZHENG3,15;"},  // U+649C
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "15", "HUI1,15;"},  // U+649D
     {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "15", "ZHUANG4,15;"},  // U+649E
-    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "15", "JIAO1,15;"},  // U+649F
+    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+649F
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "15", "JI3,15;"},  // U+64A0
     {L"c\u0101o", L"C\u0101o", L"C\u0100O", L"\u3118\u3120", "15", "CAO1,15;"},  // U+64A1
     {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "15", "DAN3,15;"},  // U+64A2
@@ -1024,7 +1024,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"cu\u0101n", L"Cu\u0101n", L"CU\u0100N", L"\u3118\u3128\u3122", "15", "CUAN1,15;"},  // U+64BA
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "15", "TA4,15;"},  // U+64BB
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "16", "HAN4,16;"},  // U+64BC
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "16", "JI1,16;"},  // U+64BD
+    {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "16", "YAO1,16;"},  // U+64BD
     {L"w\u014D", L"W\u014D", L"W\u014C", L"\u3128\u311B", "14", "WO1,14;"},  // U+64BE
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "16", "JIAN3,16;"},  // U+64BF
     {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "16", "GAN3,16;"},  // U+64C0

@@ -206,7 +206,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"d\u014Dng", L"D\u014Dng", L"D\u014CNG", L"\u3109\u3128\u3125", "9", "DONG1,09;"},  // U+6638
     {L"\u01CEi", L"\u01CDi", L"\u01CDI", L"\u311E\u02C7", "9", "AI3,09;"},  // U+6639
     {L"b\u01D0ng", L"B\u01D0ng", L"B\u01CFNG", L"\u3105\u3127\u3125\u02C7", "9", "BING3,09;"},  // U+663A
-    {L"\u00E1ng", L"\u00C1ng", L"\u00C1NG", L"\u3124\u02CA", "9", "ANG2,09;"},  // U+663B
+    {L"y\u00E0ng", L"Y\u00E0ng", L"Y\u00C0NG", L"\u3127\u3124\u02CB", "9", "YANG4,09;"},  // U+663B
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "9", "ZHOU4,09;"},  // U+663C
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "9", "LONG2,09;"},  // U+663D
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "9", "XIAN3,09;"},  // U+663E
@@ -245,7 +245,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+665F
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "10", "SHENG4,10;"},  // U+6660
     {L"b\u016B", L"B\u016B", L"B\u016A", L"\u3105\u3128", "11", "BU1,11;"},  // U+6661
-    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+6662
+    {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "11", "ZHE2,11;"},  // U+6662
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "11", "ZHE2,11;"},  // U+6663
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "11", "WU4,11;"},  // U+6664
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "11", "WAN3,11;"},  // U+6665
@@ -270,7 +270,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"zh\u011Bng", L"Zh\u011Bng", L"ZH\u011ANG", L"\u3113\u3125\u02C7", "13", "ZHENG3,13;"},  // U+6678
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "12", "YI4,12;"},  // U+6679
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "12", "ZHI4,12;"},  // U+667A
-    {L"\u01CEn", L"\u01CDn", L"\u01CDN", L"\u3122\u02C7", "12", "AN3,12;"},  // U+667B
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02C7", "12", "YAN3,12;"},  // U+667B
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "12", "WAN3,12;"},  // U+667C
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "12", "LIN2,12;"},  // U+667D
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "12", "LIANG4,12;"},  // U+667E
@@ -324,7 +324,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "14", "MU4,14;"},  // U+66AE
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "14", "MO4,14;"},  // U+66AF
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "15", "CONG1,15;"},  // U+66B0
-    {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "14", "NI4,14;"},  // U+66B1
+    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "14", "NI3,14;"},  // U+66B1
     {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u3113\u3124", "15", "ZHANG1,15;"},  // U+66B2
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "15", "HUI4,15;"},  // U+66B3
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "15", "BAO4,15;"},  // U+66B4
@@ -391,7 +391,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"yu\u0113", L"Yu\u0113", L"YU\u0112", L"\u3129\u311D", "5", "YUE1,05;"},  // U+66F1
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129\u02C7", "6", "QU1,06;"},  // U+66F2
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "6", "YE4,06;"},  // U+66F3
-    {L"g\u00E8ng", L"G\u00E8ng", L"G\u00C8NG", L"\u310D\u3125\u02CA", "7", "GENG4,07;"},  // U+66F4
+    {L"g\u00E8ng", L"G\u00E8ng", L"G\u00C8NG", L"\u310D\u3125", "7", "GENG4,07;"},  // U+66F4
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "7", "YE4,07;"},  // U+66F5
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "8", "HU1,08;"},  // U+66F6
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "9", "HE2,09;"},  // U+66F7
@@ -400,11 +400,11 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"c\u00E1o", L"C\u00E1o", L"C\u00C1O", L"\u3118\u3120\u02CA", "10", "CAO2,10;"},  // U+66FA
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u00B7\u3115\u3125", "10", "SHENG1,10;"},  // U+66FB
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "11", "MAN4,11;"},  // U+66FC
-    {L"c\u0113ng", L"C\u0113ng", L"C\u0112NG", L"\u3117\u3125\u02CA", "11", "CENG1,11;"},  // U+66FD
+    {L"c\u0113ng", L"C\u0113ng", L"C\u0112NG", L"\u3117\u3125\u02CB", "11", "CENG1,11;"},  // U+66FD
     {L"z\u0113ng", L"Z\u0113ng", L"Z\u0112NG", L"\u3118\u3125\u02CA", "12", "ZENG1,12;"},  // U+66FE
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "12", "TI4,12;"},  // U+66FF
     {L"zu\u00EC", L"Zu\u00EC", L"ZU\u00CC", L"\u3117\u3128\u311F\u02CB", "12", "ZUI4,12;"},  // U+6700
-    {L"c\u01CEn", L"C\u01CEn", L"C\u01CDN", L"\u3118\u3122\u02C7", "12", "CAN3,12;"},  // U+6701
+    {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "12", "QIAN2,12;"},  // U+6701
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+6702
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "13", "HUI4,13;"},  // U+6703
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "14", "YIN3,14;"},  // U+6704
@@ -415,10 +415,10 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "6", "YOU3,06;"},  // U+6709
     {L"ru\u01CEn", L"Ru\u01CEn", L"RU\u01CDN", L"\u3116\u3128\u3122\u02C7", "8", "RUAN3,08;"},  // U+670A
     {L"p\u00E9ng", L"P\u00E9ng", L"P\u00C9NG", L"\u3106\u3125\u02CA", "8", "PENG2,08;"},  // U+670B
-    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3105\u3122\u02CB", "8", "FEN2,08;"},  // U+670C
+    {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3108\u3123\u02CB", "8", "BAN1,08;"},  // U+670C
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "8", "FU2,08;"},  // U+670D
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "9", "LING2,09;"},  // U+670E
-    {L"k\u016B", L"K\u016B", L"K\u016A", L"\u310E\u3128", "9", "KU1,09;"},  // U+670F
+    {L"f\u011Bi", L"F\u011Bi", L"F\u011AI", L"\u3108\u311F\u02C7", "9", "FEI3,09;"},  // U+670F
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "9", "QU2,09;"},  // U+6710
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "9", "TI4,09;"},  // U+6711
     {L"n\u01DC", L"N\u01DC", L"N\u01DB", L"\u310B\u3129\u02CB", "10", "NV4,10;"},  // U+6712
@@ -432,8 +432,8 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"hu\u0101ng", L"Hu\u0101ng", L"HU\u0100NG", L"\u310F\u3128\u3124", "11", "HUANG1,11;"},  // U+671A
     {L"w\u00E0ng", L"W\u00E0ng", L"W\u00C0NG", L"\u3128\u3124\u02CB", "11", "WANG4,11;"},  // U+671B
     {L"t\u016Bn", L"T\u016Bn", L"T\u016AN", L"\u310A\u3128\u3123", "12", "TUN1,12;"},  // U+671C
-    {L"ch\u00E1o", L"Ch\u00E1o", L"CH\u00C1O", L"\u3113\u3120", "12", "CHAO2,12;"},  // U+671D
-    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+671E
+    {L"ch\u00E1o", L"Ch\u00E1o", L"CH\u00C1O", L"\u3113\u3120\u02CB", "12", "CHAO2,12;"},  // U+671D
+    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+671E
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+671F
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "12", "YING1,12;"},  // U+6720
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "13", "ZONG1,13;"},  // U+6721
@@ -460,7 +460,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "6", "DUO3,06;"},  // U+6736
     {L"d\u0101o", L"D\u0101o", L"D\u0100O", L"\u3109\u3120", "6", "DAO1,06;"},  // U+6737
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "6", "LI4,06;"},  // U+6738
-    {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "6", "GUI3,06;"},  // U+6739
+    {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "6", "QIU2,06;"},  // U+6739
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "6", "JI1,06;"},  // U+673A
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "6", "JIU1,06;"},  // U+673B
     {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "6", "BI3,06;"},  // U+673C
@@ -472,10 +472,10 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"z\u00E1", L"Z\u00E1", L"Z\u00C1", L"\u3117\u311A\u02CA", "6", "ZA2,06;"},  // U+6742
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "6", "QUAN2,06;"},  // U+6743
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "7", "QIAN1,07;"},  // U+6744
-    {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "7", "YU2,07;"},  // U+6745
+    {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "7", "WU1,07;"},  // U+6745
     {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "7", "GAN1,07;"},  // U+6746
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "7", "WU1,07;"},  // U+6747
-    {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A\u02CB", "7", "CHA1,07;"},  // U+6748
+    {L"ch\u00E0", L"Ch\u00E0", L"CH\u00C0", L"\u3114\u311A\u02CA", "7", "CHA4,07;"},  // U+6748
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u311A", "7", "SHAN1,07;"},  // U+6749
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "7", "XUN2,07;"},  // U+674A
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "7", "FAN2,07;"},  // U+674B
@@ -770,7 +770,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "11", "SHA1,11;"},  // U+686C
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "11", "CHEN2,11;"},  // U+686D
     {L"b\u0113i", L"B\u0113i", L"B\u0112I", L"\u3105\u311F", "11", "BEI1,11;"},  // U+686E
-    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "11", "YING2,11;"},  // U+686F
+    {L"t\u012Bng", L"T\u012Bng", L"T\u012ANG", L"\u310A\u3127\u3125", "11", "TING1,11;"},  // U+686F
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "11", "KUO4,11;"},  // U+6870
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "11", "JING4,11;"},  // U+6871
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u00B7\u3106\u311B", "11", "BO2,11;"},  // U+6872
@@ -798,7 +798,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "11", "PENG1,11;"},  // U+6888
     {L"zhu\u0101ng", L"Zhu\u0101ng", L"ZHU\u0100NG", L"\u3113\u3128\u3124", "11", "ZHUANG1,11;"},  // U+6889
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "11", "DI4,11;"},  // U+688A
-    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "11", "XUAN1,11;"},  // U+688B
+    {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "11", "XIE2,11;"},  // U+688B
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "11", "TU2,11;"},  // U+688C
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "11", "ZAO4,11;"},  // U+688D
     {L"\u0101o", L"\u0100o", L"\u0100O", L"\u3120", "11", "AO1,11;"},  // U+688E
@@ -820,7 +820,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "11", "JI4,11;"},  // U+689E
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "11", "XIAO1,11;"},  // U+689F
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "10", "LV3,10;"},  // U+68A0
-    {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "11", "HUN2,11;"},  // U+68A1
+    {L"ku\u01CEn", L"Ku\u01CEn", L"KU\u01CDN", L"\u310E\u3128\u3122\u02C7", "11", "KUAN3,11;"},  // U+68A1
     {L"sh\u0101o", L"Sh\u0101o", L"SH\u0100O", L"\u3115\u3120", "11", "SHAO1,11;"},  // U+68A2
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3118\u3123\u02CA", "11", "CHEN2,11;"},  // U+68A3
     {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "11", "FEN2,11;"},  // U+68A4
@@ -850,7 +850,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u310A\u3120\u02CA", "11", "CHOU2,11;"},  // U+68BC
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "11", "ZHI4,11;"},  // U+68BD
     {L"l\u00E1i", L"L\u00E1i", L"L\u00C1I", L"\u310C\u311E\u02CA", "11", "LAI2,11;"},  // U+68BE
-    {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "11", "LIAN3,11;"},  // U+68BF
+    {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "11", "LIAN2,11;"},  // U+68BF
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "11", "JIAN3,11;"},  // U+68C0
     {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "11", "ZHUO1,11;"},  // U+68C1
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "11", "LING2,11;"},  // U+68C2
@@ -1016,7 +1016,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "13", "YOU2,13;"},  // U+6962
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "13", "MEI2,13;"},  // U+6963
     {L"s\u01D2ng", L"S\u01D2ng", L"S\u01D1NG", L"\u3118\u3128\u3125", "13", "SONG3,13;"},  // U+6964
-    {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "13", "XUAN4,13;"},  // U+6965
+    {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+6965
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "13", "XUAN4,13;"},  // U+6966
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "12", "YANG3,12;"},  // U+6967
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "13", "ZHEN1,13;"},  // U+6968
@@ -1037,7 +1037,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "13", "KAI3,13;"},  // U+6977
     {L"qi\u016B", L"Qi\u016B", L"QI\u016A", L"\u3111\u3127\u3121", "13", "QIU1,13;"},  // U+6978
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "13", "YING2,13;"},  // U+6979
-    {L"r\u01D2u", L"R\u01D2u", L"R\u01D1U", L"\u3116\u3121\u02C7", "13", "ROU3,13;"},  // U+697A
+    {L"r\u00F2u", L"R\u00F2u", L"R\u00D2U", L"\u3116\u3121\u02CB", "13", "ROU4,13;"},  // U+697A
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "13", "HUANG2,13;"},  // U+697B
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "13", "LOU2,13;"},  // U+697C
     {L"l\u00E8", L"L\u00E8", L"L\u00C8", L"\u310C\u311C\u02CB", "13", "LE4,13;"},  // U+697D
@@ -1082,7 +1082,7 @@ const ReadingRecordText kU6570toU6A1F[] = {
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "14", "JIE2,14;"},  // U+69A4
     {L"hu\u00E0ng", L"Hu\u00E0ng", L"HU\u00C0NG", L"\u310F\u3128\u3124\u02CB", "14", "HUANG4,14;"},  // U+69A5
     {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "14", "HAN2,14;"},  // U+69A6
-    {L"f\u00E9i", L"F\u00E9i", L"F\u00C9I", L"\u3108\u311F\u02CA", "14", "FEI2,14;"},  // U+69A7
+    {L"f\u011Bi", L"F\u011Bi", L"F\u011AI", L"\u3108\u311F\u02C7", "14", "FEI3,14;"},  // U+69A7
     {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "14", "ZHA4,14;"},  // U+69A8
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "14", "QIAN2,14;"},  // U+69A9
     {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "14", "MA4,14;"},  // U+69AA

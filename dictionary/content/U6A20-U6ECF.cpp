@@ -41,7 +41,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "16", "FA2,16;"},  // U+6A43
     {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "15", "GAN3,15;"},  // U+6A44
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "16", "MO2,16;"},  // U+6A45
-    {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "16", "WU2,16;"},  // U+6A46
+    {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "16", "WU3,16;"},  // U+6A46
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "16", "QIAO1,16;"},  // U+6A47
     {L"r\u00E1o", L"R\u00E1o", L"R\u00C1O", L"\u3116\u3120\u02CA", "16", "RAO2,16;"},  // U+6A48
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "16", "LIN4,16;"},  // U+6A49
@@ -154,7 +154,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "17", "HUO4,17;"},  // U+6AB4
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+6AB5
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3105\u3127\u3122\u02C7", "18", "QIAN1,18;"},  // U+6AB6
-    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02CA", "18", "NI3,18;"},  // U+6AB7
+    {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02CB", "18", "NI3,18;"},  // U+6AB7
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "18", "NING2,18;"},  // U+6AB8
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "18", "YI1,18;"},  // U+6AB9
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "18", "GAO3,18;"},  // U+6ABA
@@ -168,7 +168,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "18", "ZHAO4,18;"},  // U+6AC2
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "18", "GUI4,18;"},  // U+6AC3
     {L"ch\u016Bn", L"Ch\u016Bn", L"CH\u016AN", L"\u3114\u3128\u3123", "18", "CHUN1,18;"},  // U+6AC4
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "18", "JI1,18;"},  // U+6AC5
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "18", "JI4,18;"},  // U+6AC5
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "17", "KUI2,17;"},  // U+6AC6
     {L"p\u00F3", L"P\u00F3", L"P\u00D3", L"\u3106\u311B\u02CA", "18", "PO2,18;"},  // U+6AC7
     {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "18", "DENG4,18;"},  // U+6AC8
@@ -208,10 +208,10 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "20", "LI4,20;"},  // U+6AEA
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "19", "ZHU1,19;"},  // U+6AEB
     {L"ch\u00E8n", L"Ch\u00E8n", L"CH\u00C8N", L"\u3114\u3123\u02CB", "20", "CHEN4,20;"},  // U+6AEC
-    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u02CB", "18", "JIE2,18;"},  // U+6AED
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u311D\u02CA", "18", "JI4,18;"},  // U+6AED
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "20", "E4,20;"},  // U+6AEE
     {L"s\u016B", L"S\u016B", L"S\u016A", L"\u3119\u3128", "20", "SU1,20;"},  // U+6AEF
-    {L"hu\u00E1i", L"Hu\u00E1i", L"HU\u00C1I", L"\u310F\u3128\u311E\u02CA", "20", "HUAI2,20;"},  // U+6AF0
+    {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "20", "GUI1,20;"},  // U+6AF0
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "20", "NIE4,20;"},  // U+6AF1
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "19", "YU4,19;"},  // U+6AF2
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "20", "LONG2,20;"},  // U+6AF3
@@ -272,7 +272,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "9", "CHU4,09;"},  // U+6B2A
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "11", "QI4,11;"},  // U+6B2B
     {L"k\u00E0i", L"K\u00E0i", L"K\u00C0I", L"\u310E\u311E\u02CB", "10", "KAI4,10;"},  // U+6B2C
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "10", "YI4,10;"},  // U+6B2D
+    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "10", "YIN1,10;"},  // U+6B2D
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "10", "JUE2,10;"},  // U+6B2E
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "10", "XI4,10;"},  // U+6B2F
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "10", "XU4,10;"},  // U+6B30
@@ -306,7 +306,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "14", "GE1,14;"},  // U+6B4C
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "14", "WU1,14;"},  // U+6B4D
     {L"t\u00E0n", L"T\u00E0n", L"T\u00C0N", L"\u310A\u3122\u02CB", "15", "TAN4,15;"},  // U+6B4E
-    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "15", "JIN4,15;"},  // U+6B4F
+    {L"q\u016Bn", L"Q\u016Bn", L"Q\u016AN", L"\u3111\u3129\u3123", "15", "QUN1,15;"},  // U+6B4F
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "15", "OU1,15;"},  // U+6B50
     {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "15", "HU1,15;"},  // U+6B51
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "15", "TI4,15;"},  // U+6B52
@@ -395,7 +395,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "15", "YIN2,15;"},  // U+6BA5
     {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "15", "DIAO1,15;"},  // U+6BA6
     {L"ji\u00F9", L"Ji\u00F9", L"JI\u00D9", L"\u3110\u3127\u3121\u02CB", "16", "JIU4,16;"},  // U+6BA7
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310E\u3128\u311F\u02CB", "16", "HUI4,16;"},  // U+6BA8
+    {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310F\u3128\u311F\u02CB", "16", "KUAI4,16;"},  // U+6BA8
     {L"cu\u00E0n", L"Cu\u00E0n", L"CU\u00C0N", L"\u3118\u3128\u3122\u02CB", "16", "CUAN4,16;"},  // U+6BA9
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "16", "YI4,16;"},  // U+6BAA
     {L"d\u0101n", L"D\u0101n", L"D\u0100N", L"\u3109\u3122", "16", "DAN1,16;"},  // U+6BAB
@@ -458,7 +458,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "10", "TUO4,10;"},  // U+6BE4
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "10", "XUN2,10;"},  // U+6BE5
     {L"\u011Br", L"\u011Ar", L"\u011AR", L"\u3126\u02C7", "10", "ER3,10;"},  // U+6BE6
-    {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "10", "SHU4,10;"},  // U+6BE7
+    {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "10", "RONG2,10;"},  // U+6BE7
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "10", "XIAN3,10;"},  // U+6BE8
     {L"j\u00FA", L"J\u00FA", L"J\u00DA", L"\u3110\u3129\u02CA", "10", "JU2,10;"},  // U+6BE9
     {L"m\u00FA", L"M\u00FA", L"M\u00DA", L"\u3107\u3128\u02CA", "10", "MU2,10;"},  // U+6BEA
@@ -647,7 +647,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "7", "MEI2,07;"},  // U+6CA1
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "7", "ZE2,07;"},  // U+6CA2
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "7", "FENG1,07;"},  // U+6CA3
-    {L"\u00F2u", L"\u00D2u", L"\u00D2U", L"\u3121\u02CA", "7", "OU4,07;"},  // U+6CA4
+    {L"\u00F2u", L"\u00D2u", L"\u00D2U", L"\u3121", "7", "OU4,07;"},  // U+6CA4
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "7", "LI4,07;"},  // U+6CA5
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "7", "LUN2,07;"},  // U+6CA6
     {L"c\u0101ng", L"C\u0101ng", L"C\u0100NG", L"\u3118\u3124", "7", "CANG1,07;"},  // U+6CA7
@@ -733,7 +733,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "8", "LONG2,08;"},  // U+6CF7
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "8", "LU2,08;"},  // U+6CF8
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "8", "DAN4,08;"},  // U+6CF9
-    {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "8", "PO1,08;"},  // U+6CFA
+    {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "8", "LUO4,08;"},  // U+6CFA
     {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "8", "XIE4,08;"},  // U+6CFB
     {L"p\u014D", L"P\u014D", L"P\u014C", L"\u3106\u311B", "8", "PO1,08;"},  // U+6CFC
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "8", "ZE2,08;"},  // U+6CFD
@@ -770,7 +770,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "10", "LUO4,10;"},  // U+6D1C
     {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "9", "AN4,09;"},  // U+6D1D
     {L"d\u00F2ng", L"D\u00F2ng", L"D\u00D2NG", L"\u3109\u3128\u3125\u02CB", "9", "DONG4,09;"},  // U+6D1E
-    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u3127", "9", "TI4,09;"},  // U+6D1F
+    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u3127\u02C7", "9", "TI4,09;"},  // U+6D1F
     {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "9", "MOU2,09;"},  // U+6D20
     {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "9", "LEI4,09;"},  // U+6D21
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "9", "YI1,09;"},  // U+6D22
@@ -866,7 +866,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"m\u011Bi", L"M\u011Bi", L"M\u011AI", L"\u3107\u311F\u02C7", "10", "MEI3,10;"},  // U+6D7C
     {L"su\u012B", L"Su\u012B", L"SU\u012A", L"\u3119\u3128\u311F", "10", "SUI1,10;"},  // U+6D7D
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "10", "CHENG1,10;"},  // U+6D7E
-    {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3105\u311F\u02CB", "10", "PEI4,10;"},  // U+6D7F
+    {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3106\u311F\u02CB", "10", "BEI4,10;"},  // U+6D7F
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "10", "XIAN4,10;"},  // U+6D80
     {L"sh\u00E8n", L"Sh\u00E8n", L"SH\u00C8N", L"\u3115\u3123\u02CB", "10", "SHEN4,10;"},  // U+6D81
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "10", "TU2,10;"},  // U+6D82
@@ -1003,7 +1003,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "11", "QING1,11;"},  // U+6E05
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "11", "YUAN1,11;"},  // U+6E06
     {L"k\u011B", L"K\u011B", L"K\u011A", L"\u310E\u311C\u02C7", "11", "KE3,11;"},  // U+6E07
-    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02C7", "11", "JI4,11;"},  // U+6E08
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CA", "11", "JI4,11;"},  // U+6E08
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "11", "SHE4,11;"},  // U+6E09
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "11", "YUAN1,11;"},  // U+6E0A
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "11", "SE4,11;"},  // U+6E0B
@@ -1029,7 +1029,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "12", "TING2,12;"},  // U+6E1F
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "11", "QU2,11;"},  // U+6E20
     {L"d\u00F9", L"D\u00F9", L"D\u00D9", L"\u3109\u3128\u02CB", "12", "DU4,12;"},  // U+6E21
-    {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "12", "FAN2,12;"},  // U+6E22
+    {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "12", "FENG1,12;"},  // U+6E22
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "12", "ZHA1,12;"},  // U+6E23
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "12", "BO2,12;"},  // U+6E24
     {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "12", "WO4,12;"},  // U+6E25
@@ -1043,7 +1043,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "12", "WEI4,12;"},  // U+6E2D
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+6E2E
     {L"g\u01CEng", L"G\u01CEng", L"G\u01CDNG", L"\u310D\u3124\u02C7", "12", "GANG3,12;"},  // U+6E2F
-    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122", "12", "YAN3,12;"},  // U+6E30
+    {L"y\u01CEn", L"Y\u01CEn", L"Y\u01CDN", L"\u3127\u3122\u02CB", "12", "YAN3,12;"},  // U+6E30
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "12", "HONG2,12;"},  // U+6E31
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "12", "XUAN4,12;"},  // U+6E32
     {L"m\u01D0", L"M\u01D0", L"M\u01CF", L"\u3107\u3127\u02C7", "12", "MI3,12;"},  // U+6E33
@@ -1131,7 +1131,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "12", "JIAN4,12;"},  // U+6E85
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "12", "XU4,12;"},  // U+6E86
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "12", "LOU2,12;"},  // U+6E87
-    {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "12", "GUI1,12;"},  // U+6E88
+    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+6E88
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "12", "GAI4,12;"},  // U+6E89
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "12", "BO1,12;"},  // U+6E8A
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "12", "YING2,12;"},  // U+6E8B
@@ -1142,7 +1142,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+6E90
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "13", "SUO3,13;"},  // U+6E91
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "13", "YUAN2,13;"},  // U+6E92
-    {L"li\u01CEn", L"Li\u01CEn", L"LI\u01CDN", L"\u310C\u3127\u3122\u02C7", "13", "LIAN3,13;"},  // U+6E93
+    {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "13", "LIAN2,13;"},  // U+6E93
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "13", "YAO3,13;"},  // U+6E94
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "13", "MENG2,13;"},  // U+6E95
     {L"zh\u01D4n", L"Zh\u01D4n", L"ZH\u01D3N", L"\u3113\u3128\u3123\u02C7", "13", "ZHUN3,13;"},  // U+6E96
@@ -1172,7 +1172,7 @@ const ReadingRecordText kU6A20toU6ECF[] = {
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "13", "SHI1,13;"},  // U+6EAE
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "13", "SU4,13;"},  // U+6EAF
     {L"\u00E1i", L"\u00C1i", L"\u00C1I", L"\u311E\u02CA", "13", "AI2,13;"},  // U+6EB0
-    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3111\u3127\u3123\u02C7", "13", "ZHEN1,13;"},  // U+6EB1
+    {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3113\u3123\u02C7", "13", "QIN2,13;"},  // U+6EB1
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "12", "SOU1,12;"},  // U+6EB2
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "13", "YUN2,13;"},  // U+6EB3
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+6EB4

@@ -141,7 +141,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+6F57
     {L"p\u0101n", L"P\u0101n", L"P\u0100N", L"\u3106\u3122", "15", "PAN1,15;"},  // U+6F58
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "15", "WEI2,15;"},  // U+6F59
-    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "16", "SU4,16;"},  // U+6F5A
+    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "15", "XIAO1,15;"},  // U+6F5A
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+6F5B
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+6F5C
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "15", "XI1,15;"},  // U+6F5D
@@ -354,11 +354,11 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"l\u00E0i", L"L\u00E0i", L"L\u00C0I", L"\u310C\u311E\u02CB", "19", "LAI4,19;"},  // U+702C
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u00B7\u3115\u3128", "19", "SHU1,19;"},  // U+702D
     {L"l\u012Bng", L"L\u012Bng", L"L\u012ANG", L"\u310C\u3127\u3125", "19", "LING1,19;"},  // U+702E
-    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "20", "YING2,20;"},  // U+702F
+    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "19", "YING2,19;"},  // U+702F
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "20", "MI2,20;"},  // U+7030
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "20", "JI4,20;"},  // U+7031
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "20", "LIAN4,20;"},  // U+7032
-    {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "19", "JIAN4,19;"},  // U+7033
+    {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "20", "JIAN4,20;"},  // U+7033
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "20", "YING2,20;"},  // U+7034
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "20", "FEN4,20;"},  // U+7035
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "20", "LIN2,20;"},  // U+7036
@@ -493,7 +493,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "9", "ZHU4,09;"},  // U+70B7
     {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CA", "9", "ZHA4,09;"},  // U+70B8
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "9", "DIAN3,09;"},  // U+70B9
-    {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "9", "WEI4,09;"},  // U+70BA
+    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "9", "WEI2,09;"},  // U+70BA
     {L"sh\u00ED", L"Sh\u00ED", L"SH\u00CD", L"\u3115\u02CA", "9", "SHI2,09;"},  // U+70BB
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "9", "LIAN4,09;"},  // U+70BC
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "9", "CHI4,09;"},  // U+70BD
@@ -509,7 +509,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"qu\u01CEn", L"Qu\u01CEn", L"QU\u01CDN", L"\u3111\u3129\u3122\u02C7", "10", "QUAN3,10;"},  // U+70C7
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "10", "LIE4,10;"},  // U+70C8
     {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "10", "HUAN4,10;"},  // U+70C9
-    {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "10", "YANG2,10;"},  // U+70CA
+    {L"y\u00E0ng", L"Y\u00E0ng", L"Y\u00C0NG", L"\u3127\u3124\u02CB", "10", "YANG4,10;"},  // U+70CA
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "10", "XIU1,10;"},  // U+70CB
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "10", "XIU1,10;"},  // U+70CC
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "10", "XIAN3,10;"},  // U+70CD
@@ -657,7 +657,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "14", "JIONG3,14;"},  // U+715B
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+715C
     {L"m\u00E8i", L"M\u00E8i", L"M\u00C8I", L"\u3107\u311F\u02CB", "13", "MEI4,13;"},  // U+715D
-    {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "13", "SHA1,13;"},  // U+715E
+    {L"sh\u00E0", L"Sh\u00E0", L"SH\u00C0", L"\u3115\u311A\u02CB", "13", "SHA4,13;"},  // U+715E
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "13", "WEI4,13;"},  // U+715F
     {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3113\u311A\u02CA", "13", "ZHA2,13;"},  // U+7160
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "12", "JIN4,12;"},  // U+7161
@@ -689,14 +689,14 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "14", "TANG2,14;"},  // U+717B
     {L"ch\u01CEo", L"Ch\u01CEo", L"CH\u01CDO", L"\u3114\u3120\u02C7", "14", "CHAO3,14;"},  // U+717C
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "14", "SHAN1,14;"},  // U+717D
-    {L"\u0113n", L"\u0112n", L"\u0112N", L"\u3123", "14", "EN1,14;"},  // U+717E
+    {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "14", "YUN1,14;"},  // U+717E
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "14", "BO2,14;"},  // U+717F
     {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "14", "HUANG3,14;"},  // U+7180
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "14", "XIE2,14;"},  // U+7181
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "14", "XI4,14;"},  // U+7182
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "14", "WU4,14;"},  // U+7183
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+7184
-    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "14", "YUN4,14;"},  // U+7185
+    {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "14", "YUN1,14;"},  // U+7185
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "14", "HE2,14;"},  // U+7186
     {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "14", "HE4,14;"},  // U+7187
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "14", "XI1,14;"},  // U+7188
@@ -738,7 +738,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"\u0101o", L"\u0100o", L"\u0100O", L"\u3120\u02CA", "14", "AO1,14;"},  // U+71AC
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "15", "WEI4,15;"},  // U+71AD
     {L"li\u01D4", L"Li\u01D4", L"LI\u01D3", L"\u310C\u3127\u3121\u02C7", "15", "LIU3,15;"},  // U+71AE
-    {L"r\u01CEn", L"R\u01CEn", L"R\u01CDN", L"\u3116\u3122\u02C7", "15", "RAN3,15;"},  // U+71AF
+    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "15", "HAN4,15;"},  // U+71AF
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121\u02C7", "15", "OU1,15;"},  // U+71B0
     {L"r\u00E8", L"R\u00E8", L"R\u00C8", L"\u3116\u311C\u02CB", "15", "RE4,15;"},  // U+71B1
     {L"ji\u01D2ng", L"Ji\u01D2ng", L"JI\u01D1NG", L"\u3110\u3129\u3125\u02C7", "15", "JIONG3,15;"},  // U+71B2
@@ -769,7 +769,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "16", "JIAO1,16;"},  // U+71CB
     {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "16", "FEN2,16;"},  // U+71CC
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "16", "SI1,16;"},  // U+71CD
-    {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "16", "LIAO2,16;"},  // U+71CE
+    {L"li\u01CEo", L"Li\u01CEo", L"LI\u01CDO", L"\u310C\u3127\u3120\u02C7", "16", "LIAO3,16;"},  // U+71CE
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "16", "YU4,16;"},  // U+71CF
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "16", "LIN2,16;"},  // U+71D0
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "16", "TONG2,16;"},  // U+71D1
@@ -999,7 +999,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "6", "JI3,06;"},  // U+72B1
     {L"ch\u00E1i", L"Ch\u00E1i", L"CH\u00C1I", L"\u3114\u311E\u02CA", "6", "CHAI2,06;"},  // U+72B2
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "6", "ZHUO2,06;"},  // U+72B3
-    {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "6", "HAN1,06;"},  // U+72B4
+    {L"\u00E0n", L"\u00C0n", L"\u00C0N", L"\u3122\u02CB", "6", "AN4,06;"},  // U+72B4
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "6", "GE1,06;"},  // U+72B5
     {L"zhu\u00E0ng", L"Zhu\u00E0ng", L"ZHU\u00C0NG", L"\u3113\u3128\u3124\u02CB", "7", "ZHUANG4,07;"},  // U+72B6
     {L"gu\u01CEng", L"Gu\u01CEng", L"GU\u01CDNG", L"\u310D\u3128\u3124\u02C7", "6", "GUANG3,06;"},  // U+72B7
@@ -1030,7 +1030,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "8", "HU2,08;"},  // U+72D0
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "8", "LING2,08;"},  // U+72D1
     {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "8", "FEI4,08;"},  // U+72D2
-    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "8", "PI1,08;"},  // U+72D3
+    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "8", "PI2,08;"},  // U+72D3
     {L"n\u01D0", L"N\u01D0", L"N\u01CF", L"\u310B\u3127\u02C7", "8", "NI3,08;"},  // U+72D4
     {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "8", "YAO3,08;"},  // U+72D5
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "8", "YOU4,08;"},  // U+72D6
@@ -1093,7 +1093,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "11", "JIAN1,11;"},  // U+730F
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "10", "QIANG1,10;"},  // U+7310
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "11", "KUN1,11;"},  // U+7311
-    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+7312
+    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "12", "YAN1,12;"},  // U+7312
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "11", "GUO3,11;"},  // U+7313
     {L"z\u00F2ng", L"Z\u00F2ng", L"Z\u00D2NG", L"\u3117\u3128\u3125\u02CB", "11", "ZONG4,11;"},  // U+7314
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "11", "MI2,11;"},  // U+7315
@@ -1123,7 +1123,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"chu\u0101n", L"Chu\u0101n", L"CHU\u0100N", L"\u3114\u3128\u3122", "12", "CHUAN1,12;"},  // U+732D
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "13", "XIAN4,13;"},  // U+732E
     {L"tu\u0101n", L"Tu\u0101n", L"TU\u0100N", L"\u310A\u3128\u3122", "12", "TUAN1,12;"},  // U+732F
-    {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "12", "JIA2,12;"},  // U+7330
+    {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "12", "YA4,12;"},  // U+7330
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "12", "NAO2,12;"},  // U+7331
     {L"xi\u0113", L"Xi\u0113", L"XI\u0112", L"\u310F\u311C\u02CB", "12", "XIE1,12;"},  // U+7332
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "12", "JIA1,12;"},  // U+7333
@@ -1154,7 +1154,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "14", "MAN4,14;"},  // U+734C
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "14", "JING4,14;"},  // U+734D
     {L"ji\u01CEng", L"Ji\u01CEng", L"JI\u01CDNG", L"\u3110\u3127\u3124\u02C7", "15", "JIANG3,15;"},  // U+734E
-    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "13", "MO4,13;"},  // U+734F
+    {L"m\u00FA", L"M\u00FA", L"M\u00DA", L"\u3107\u3128\u02CA", "13", "MU2,13;"},  // U+734F
     {L"zh\u0101ng", L"Zh\u0101ng", L"ZH\u0100NG", L"\u3113\u3124", "14", "ZHANG1,14;"},  // U+7350
     {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "14", "CHAN2,14;"},  // U+7351
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "14", "AO2,14;"},  // U+7352
@@ -1174,7 +1174,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+7360
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "14", "SHUO4,14;"},  // U+7361
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "15", "XIAO1,15;"},  // U+7362
-    {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "15", "SHOU4,15;"},  // U+7363
+    {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "16", "SHOU4,16;"},  // U+7363
     {L"d\u016Bn", L"D\u016Bn", L"D\u016AN", L"\u3109\u3128\u3123", "15", "DUN1,15;"},  // U+7364
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "16", "JIAO4,16;"},  // U+7365
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "15", "GE2,15;"},  // U+7366

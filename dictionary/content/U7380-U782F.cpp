@@ -8,7 +8,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "22", "QI2,22;"},  // U+7382
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "23", "JUE2,23;"},  // U+7383
     {L"xu\u00E1n", L"Xu\u00E1n", L"XU\u00C1N", L"\u3112\u3129\u3122\u02CA", "5", "XUAN2,05;"},  // U+7384
-    {L"mi\u00E0o", L"Mi\u00E0o", L"MI\u00C0O", L"\u3107\u3127\u3120\u02CB", "9", "MIAO4,09;"},  // U+7385
+    {L"y\u0101o", L"Y\u0101o", L"Y\u0100O", L"\u3127\u3120", "9", "YAO1,09;"},  // U+7385
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "10", "ZI1,10;"},  // U+7386
     {L"shu\u00E0i", L"Shu\u00E0i", L"SHU\u00C0I", L"\u310C\u3129\u02CB", "11", "SHUAI4,11;"},  // U+7387
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "11", "LU2,11;"},  // U+7388
@@ -37,7 +37,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3128\u3123\u02CA", "8", "MIN2,08;"},  // U+739F
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "8", "JIE4,08;"},  // U+73A0
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "8", "YA2,08;"},  // U+73A1
-    {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "8", "BIN1,08;"},  // U+73A2
+    {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "8", "FEN1,08;"},  // U+73A2
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "8", "BIAN4,08;"},  // U+73A3
     {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "8", "BANG4,08;"},  // U+73A4
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "8", "YUE4,08;"},  // U+73A5
@@ -73,7 +73,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"r\u01CEn", L"R\u01CEn", L"R\u01CDN", L"\u3116\u3122\u02C7", "9", "RAN3,09;"},  // U+73C3
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "9", "SHENG1,09;"},  // U+73C4
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "9", "SHEN1,09;"},  // U+73C5
-    {L"t\u0101i", L"T\u0101i", L"T\u0100I", L"\u310A\u311E", "9", "TAI1,09;"},  // U+73C6
+    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "9", "YI2,09;"},  // U+73C6
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "9", "ZU3,09;"},  // U+73C7
     {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "9", "JIA1,09;"},  // U+73C8
     {L"m\u00EDn", L"M\u00EDn", L"M\u00CDN", L"\u3107\u3127\u3123\u02CA", "9", "MIN2,09;"},  // U+73C9
@@ -448,9 +448,9 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u3109\u3127\u3125", "7", "TING3,07;"},  // U+753A
     {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "8", "HUA4,08;"},  // U+753B
     {L"t\u01D0ng", L"T\u01D0ng", L"T\u01CFNG", L"\u310A\u3127\u3125\u02C7", "7", "TING3,07;"},  // U+753C
-    {L"qu\u01CEn", L"Qu\u01CEn", L"QU\u01CDN", L"\u3111\u3129\u3122\u02C7", "8", "QUAN3,08;"},  // U+753D
+    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "8", "ZHEN4,08;"},  // U+753D
     {L"z\u0101i", L"Z\u0101i", L"Z\u0100I", L"\u3117\u311E", "8", "ZAI1,08;"},  // U+753E
-    {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "8", "MANG2,08;"},  // U+753F
+    {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "8", "MENG2,08;"},  // U+753F
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "8", "BI4,08;"},  // U+7540
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "8", "BI4,08;"},  // U+7541
     {L"li\u00F9", L"Li\u00F9", L"LI\u00D9", L"\u310C\u3127\u3121\u02CB", "8", "LIU4,08;"},  // U+7542
@@ -678,7 +678,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+7620
     {L"chu\u0101ng", L"Chu\u0101ng", L"CHU\u0100NG", L"\u3114\u3128\u3124", "15", "CHUANG1,15;"},  // U+7621
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "15", "BAN1,15;"},  // U+7622
-    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "14", "HUI4,14;"},  // U+7623
+    {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "14", "LEI3,14;"},  // U+7623
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "15", "LIU2,15;"},  // U+7624
     {L"ch\u00E0i", L"Ch\u00E0i", L"CH\u00C0I", L"\u3114\u311E\u02CB", "14", "CHAI4,14;"},  // U+7625
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "14", "SHOU4,14;"},  // U+7626
@@ -723,8 +723,8 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "17", "BAN1,17;"},  // U+764D
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "17", "XIAN2,17;"},  // U+764E
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "18", "GUAN1,18;"},  // U+764F
-    {L"w\u0113i", L"W\u0113i", L"W\u0112I", L"\u3128\u311F", "18", "WEI1,18;"},  // U+7650
-    {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "18", "NONG2,18;"},  // U+7651
+    {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "18", "GUI4,18;"},  // U+7650
+    {L"n\u00F2ng", L"N\u00F2ng", L"N\u00D2NG", L"\u310B\u3128\u3125\u02CB", "18", "NONG4,18;"},  // U+7651
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "18", "YU4,18;"},  // U+7652
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "18", "WEI2,18;"},  // U+7653
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "18", "YI4,18;"},  // U+7654
@@ -868,7 +868,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "13", "ZHAN3,13;"},  // U+76DE
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "13", "MENG2,13;"},  // U+76DF
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "14", "LI2,14;"},  // U+76E0
-    {L"j\u01D0n", L"J\u01D0n", L"J\u01CFN", L"\u3110\u3127\u3123\u02C7", "14", "JIN3,14;"},  // U+76E1
+    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "14", "JIN4,14;"},  // U+76E1
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "14", "XU4,14;"},  // U+76E2
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "14", "JIAN1,14;"},  // U+76E3
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "15", "PAN2,15;"},  // U+76E4
@@ -886,7 +886,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"g\u00E0n", L"G\u00E0n", L"G\u00C0N", L"\u310D\u3122\u02CB", "8", "GAN4,08;"},  // U+76F0
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "8", "XU1,08;"},  // U+76F1
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "8", "MANG2,08;"},  // U+76F2
-    {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "8", "MANG2,08;"},  // U+76F3
+    {L"w\u00E0ng", L"W\u00E0ng", L"W\u00C0NG", L"\u3128\u3124\u02CB", "8", "WANG4,08;"},  // U+76F3
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "8", "ZHI2,08;"},  // U+76F4
     {L"q\u00EC", L"Q\u00EC", L"Q\u00CC", L"\u3111\u3127\u02CB", "8", "QI4,08;"},  // U+76F5
     {L"yu\u01CEn", L"Yu\u01CEn", L"YU\u01CDN", L"\u3129\u3122\u02C7", "9", "YUAN3,09;"},  // U+76F6
@@ -894,7 +894,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "9", "XIANG1,09;"},  // U+76F8
     {L"d\u01D4n", L"D\u01D4n", L"D\u01D3N", L"\u3109\u3128\u3123\u02C7", "9", "DUN3,09;"},  // U+76F9
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "9", "XIN1,09;"},  // U+76FA
-    {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "9", "XI4,09;"},  // U+76FB
+    {L"p\u01CEn", L"P\u01CEn", L"P\u01CDN", L"\u3106\u3122\u02C7", "9", "PAN3,09;"},  // U+76FB
     {L"p\u00E0n", L"P\u00E0n", L"P\u00C0N", L"\u3106\u3122\u02CB", "9", "PAN4,09;"},  // U+76FC
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "9", "FENG1,09;"},  // U+76FD
     {L"d\u00F9n", L"D\u00F9n", L"D\u00D9N", L"\u3109\u3128\u3123\u02CB", "9", "DUN4,09;"},  // U+76FE
@@ -969,7 +969,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "12", "SUO1,12;"},  // U+7743
     {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3115\u3120\u02CB", "12", "QIAO2,12;"},  // U+7744
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "12", "HAN4,12;"},  // U+7745
-    {L"hu\u00E0n", L"Hu\u00E0n", L"HU\u00C0N", L"\u310F\u3128\u3122\u02CB", "12", "HUAN4,12;"},  // U+7746
+    {L"hu\u01CEn", L"Hu\u01CEn", L"HU\u01CDN", L"\u310F\u3128\u3122\u02C7", "12", "HUAN3,12;"},  // U+7746
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "12", "DI4,12;"},  // U+7747
     {L"ch\u011Bng", L"Ch\u011Bng", L"CH\u011ANG", L"\u3114\u3125\u02C7", "12", "CHENG3,12;"},  // U+7748
     {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "12", "CUO2,12;"},  // U+7749
@@ -983,7 +983,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "12", "JIAN3,12;"},  // U+7751
     {L"sh\u01CEn", L"Sh\u01CEn", L"SH\u01CDN", L"\u3115\u3122\u02C7", "13", "SHAN3,13;"},  // U+7752
     {L"ti\u01CEn", L"Ti\u01CEn", L"TI\u01CDN", L"\u310A\u3127\u3122\u02C7", "13", "TIAN3,13;"},  // U+7753
-    {L"g\u00F9n", L"G\u00F9n", L"G\u00D9N", L"\u310D\u3128\u3123\u02CB", "13", "GUN4,13;"},  // U+7754
+    {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "13", "HUAN2,13;"},  // U+7754
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "13", "WAN3,13;"},  // U+7755
     {L"l\u00E8ng", L"L\u00E8ng", L"L\u00C8NG", L"\u310C\u3125\u02CB", "13", "LENG4,13;"},  // U+7756
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "13", "SHI4,13;"},  // U+7757
@@ -1012,7 +1012,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "14", "YU2,14;"},  // U+776E
     {L"h\u016Bn", L"H\u016Bn", L"H\u016AN", L"\u310F\u3128\u3123", "14", "HUN1,14;"},  // U+776F
     {L"m\u00E0", L"M\u00E0", L"M\u00C0", L"\u3107\u311A\u02CB", "13", "MA4,13;"},  // U+7770
-    {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "14", "XIA2,14;"},  // U+7771
+    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "14", "XIA4,14;"},  // U+7771
     {L"x\u01D0ng", L"X\u01D0ng", L"X\u01CFNG", L"\u3112\u3127\u3125\u02C7", "14", "XING3,14;"},  // U+7772
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "14", "HUI1,14;"},  // U+7773
     {L"g\u00F9n", L"G\u00F9n", L"G\u00D9N", L"\u310D\u3128\u3123\u02CB", "14", "GUN4,14;"},  // U+7774
@@ -1027,7 +1027,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "14", "KUI2,14;"},  // U+777D
     {L"g\u0101o", L"G\u0101o", L"G\u0100O", L"\u310D\u3120", "14", "GAO1,14;"},  // U+777E
     {L"ru\u00EC", L"Ru\u00EC", L"RU\u00CC", L"\u3116\u3128\u311F\u02CB", "14", "RUI4,14;"},  // U+777F
-    {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "14", "WU2,14;"},  // U+7780
+    {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "14", "MAO4,14;"},  // U+7780
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "14", "XU4,14;"},  // U+7781
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "14", "FA2,14;"},  // U+7782
     {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "14", "WO4,14;"},  // U+7783
@@ -1082,7 +1082,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "17", "MOU2,17;"},  // U+77B4
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "17", "LIN2,17;"},  // U+77B5
     {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "17", "KUI4,17;"},  // U+77B6
-    {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "17", "JIAN4,17;"},  // U+77B7
+    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "17", "XIAN2,17;"},  // U+77B7
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "17", "YE4,17;"},  // U+77B8
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "18", "AI4,18;"},  // U+77B9
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "18", "HUI4,18;"},  // U+77BA
@@ -1097,7 +1097,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"n\u01D0ng", L"N\u01D0ng", L"N\u01CFNG", L"\u310B\u3127\u3125\u02C7", "19", "NING3,19;"},  // U+77C3
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "19", "XUN1,19;"},  // U+77C4
     {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "19", "YAO4,19;"},  // U+77C5
-    {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "18", "HUO4,18;"},  // U+77C6
+    {L"xu\u0113", L"Xu\u0113", L"XU\u0112", L"\u3112\u3129\u311D", "18", "XUE1,18;"},  // U+77C6
     {L"m\u0113ng", L"M\u0113ng", L"M\u0112NG", L"\u3107\u3125\u02CA", "18", "MENG1,18;"},  // U+77C7
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "19", "MIAN2,19;"},  // U+77C8
     {L"p\u00EDn", L"P\u00EDn", L"P\u00CDN", L"\u3106\u3127\u3123\u02CA", "19", "PIN2,19;"},  // U+77C9
@@ -1111,7 +1111,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "21", "LU2,21;"},  // U+77D1
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "20", "MENG2,20;"},  // U+77D2
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "21", "LONG2,21;"},  // U+77D3
-    {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CB", "22", "GUAN4,22;"},  // U+77D4
+    {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "22", "QUAN2,22;"},  // U+77D4
     {L"m\u01CEn", L"M\u01CEn", L"M\u01CDN", L"\u3107\u3122\u02C7", "24", "MAN3,24;"},  // U+77D5
     {L"x\u01D0", L"X\u01D0", L"X\u01CF", L"\u3112\u3127\u02C7", "24", "XI3,24;"},  // U+77D6
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "24", "CHU4,24;"},  // U+77D7
@@ -1198,7 +1198,7 @@ const ReadingRecordText kU7380toU782F[] = {
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+7828
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "10", "FU2,10;"},  // U+7829
     {L"m\u01D4", L"M\u01D4", L"M\u01D3", L"\u3107\u3128\u02C7", "10", "MU3,10;"},  // U+782A
-    {L"zh\u01D4", L"Zh\u01D4", L"ZH\u01D3", L"\u3113\u3128\u02C7", "10", "ZHU3,10;"},  // U+782B
+    {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "10", "ZHU4,10;"},  // U+782B
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u311A\u02CA", "10", "LI4,10;"},  // U+782C
     {L"bi\u0101n", L"Bi\u0101n", L"BI\u0100N", L"\u3105\u3127\u3122", "9", "BIAN1,09;"},  // U+782D
     {L"n\u01D4", L"N\u01D4", L"N\u01D3", L"\u310B\u3128\u02C7", "10", "NU3,10;"},  // U+782E

@@ -105,7 +105,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "13", "DUI4,13;"},  // U+7893
     {L"w\u01D4", L"W\u01D4", L"W\u01D3", L"\u3128\u02C7", "13", "WU3,13;"},  // U+7894
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "13", "QI2,13;"},  // U+7895
-    {L"l\u00F9n", L"L\u00F9n", L"L\u00D9N", L"\u310C\u3128\u3123\u02CB", "13", "LUN4,13;"},  // U+7896
+    {L"l\u01D4n", L"L\u01D4n", L"L\u01D3N", L"\u310C\u3128\u3123\u02C7", "13", "LUN3,13;"},  // U+7896
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "13", "WAN3,13;"},  // U+7897
     {L"di\u01CEn", L"Di\u01CEn", L"DI\u01CDN", L"\u3109\u3127\u3122\u02C7", "13", "DIAN3,13;"},  // U+7898
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "13", "NAO2,13;"},  // U+7899
@@ -160,7 +160,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "15", "LEI3,15;"},  // U+78CA
     {L"cu\u014D", L"Cu\u014D", L"CU\u014C", L"\u3118\u3128\u311B", "14", "CUO1,14;"},  // U+78CB
     {L"ti\u00E1n", L"Ti\u00E1n", L"TI\u00C1N", L"\u310A\u3127\u3122\u02CA", "15", "TIAN2,15;"},  // U+78CC
-    {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "15", "XIA2,15;"},  // U+78CD
+    {L"qi\u00E0", L"Qi\u00E0", L"QI\u00C0", L"\u3111\u3127\u311A\u02CB", "15", "QIA4,15;"},  // U+78CD
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "15", "XI1,15;"},  // U+78CE
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "15", "QIAN1,15;"},  // U+78CF
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "15", "PAN2,15;"},  // U+78D0
@@ -220,10 +220,10 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "18", "JIAN3,18;"},  // U+7906
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "17", "YU4,17;"},  // U+7907
     {L"zhu\u00EC", L"Zhu\u00EC", L"ZHU\u00CC", L"\u3113\u3128\u311F\u02CB", "17", "ZHUI4,17;"},  // U+7908
-    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "18", "HE2,18;"},  // U+7909
+    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "18", "QIAO1,18;"},  // U+7909
     {L"k\u00E8", L"K\u00E8", L"K\u00C8", L"\u310E\u311C\u02CB", "18", "KE4,18;"},  // U+790A
     {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "18", "ZE2,18;"},  // U+790B
-    {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "18", "LEI4,18;"},  // U+790C
+    {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "18", "LEI2,18;"},  // U+790C
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "17", "JIE2,17;"},  // U+790D
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "18", "CHU3,18;"},  // U+790E
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "18", "YE4,18;"},  // U+790F
@@ -250,7 +250,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"c\u01CE", L"C\u01CE", L"C\u01CD", L"\u3118\u311A\u02C7", "19", "CA3,19;"},  // U+7924
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "20", "XIAN2,20;"},  // U+7925
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "19", "KUANG4,19;"},  // U+7926
-    {L"l\u00E8i", L"L\u00E8i", L"L\u00C8I", L"\u310C\u311F\u02CB", "20", "LEI4,20;"},  // U+7927
+    {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "20", "LEI2,20;"},  // U+7927
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "20", "LEI3,20;"},  // U+7928
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "20", "ZHI4,20;"},  // U+7929
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "19", "LI4,19;"},  // U+792A
@@ -529,7 +529,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"d\u00E0o", L"D\u00E0o", L"D\u00C0O", L"\u3109\u3120\u02CB", "15", "DAO4,15;"},  // U+7A3B
     {L"ji\u00E0", L"Ji\u00E0", L"JI\u00C0", L"\u3110\u3127\u311A\u02CB", "16", "JIA4,16;"},  // U+7A3C
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "15", "JI1,15;"},  // U+7A3D
-    {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "15", "GAO3,15;"},  // U+7A3E
+    {L"k\u00E0o", L"K\u00E0o", L"K\u00C0O", L"\u310E\u3120\u02CB", "15", "KAO4,15;"},  // U+7A3E
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "15", "GAO3,15;"},  // U+7A3F
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "15", "GU3,15;"},  // U+7A40
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "14", "RONG2,14;"},  // U+7A41
@@ -741,7 +741,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "10", "HU4,10;"},  // U+7B0F
     {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "10", "HANG2,10;"},  // U+7B10
     {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "10", "XIAO4,10;"},  // U+7B11
-    {L"c\u00E9n", L"C\u00E9n", L"C\u00C9N", L"\u3118\u3123\u02CA", "10", "CEN2,10;"},  // U+7B12
+    {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "10", "JIN4,10;"},  // U+7B12
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3105\u3127\u02CB", "10", "PI2,10;"},  // U+7B13
     {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "10", "BI3,10;"},  // U+7B14
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "10", "JIAN3,10;"},  // U+7B15
@@ -797,7 +797,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u00F3ng", L"Qi\u00F3ng", L"QI\u00D3NG", L"\u3111\u3129\u3125\u02CA", "11", "QIONG2,11;"},  // U+7B47
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "12", "KUO4,12;"},  // U+7B48
     {L"d\u011Bng", L"D\u011Bng", L"D\u011ANG", L"\u3109\u3125\u02C7", "12", "DENG3,12;"},  // U+7B49
-    {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "12", "JIAO4,12;"},  // U+7B4A
+    {L"xi\u00E1o", L"Xi\u00E1o", L"XI\u00C1O", L"\u3112\u3127\u3120\u02CA", "12", "XIAO2,12;"},  // U+7B4A
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "12", "JIN1,12;"},  // U+7B4B
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "12", "QUAN2,12;"},  // U+7B4C
     {L"s\u01D4n", L"S\u01D4n", L"S\u01D3N", L"\u3119\u3128\u3123\u02C7", "12", "SUN3,12;"},  // U+7B4D
@@ -883,7 +883,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "14", "QIAN2,14;"},  // U+7B9D
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "14", "QIAN1,14;"},  // U+7B9E
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "14", "JUN4,14;"},  // U+7B9F
-    {L"zhu\u012B", L"Zhu\u012B", L"ZHU\u012A", L"\u3113\u3128\u311F", "14", "ZHUI1,14;"},  // U+7BA0
+    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "14", "CHUI2,14;"},  // U+7BA0
     {L"gu\u01CEn", L"Gu\u01CEn", L"GU\u01CDN", L"\u310D\u3128\u3122\u02C7", "14", "GUAN3,14;"},  // U+7BA1
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3129\u3122", "14", "WAN3,14;"},  // U+7BA2
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "14", "CE4,14;"},  // U+7BA3
@@ -954,7 +954,7 @@ const ReadingRecordText kU7830toU7CDF[] = {
     {L"d\u01D4", L"D\u01D4", L"D\u01D3", L"\u3109\u3128\u02C7", "16", "DU3,16;"},  // U+7BE4
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "16", "LI4,16;"},  // U+7BE5
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "16", "BI4,16;"},  // U+7BE6
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "16", "ZHUO2,16;"},  // U+7BE7
+    {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "16", "HUO4,16;"},  // U+7BE7
     {L"ch\u00FA", L"Ch\u00FA", L"CH\u00DA", L"\u3114\u3128\u02CA", "15", "CHU2,15;"},  // U+7BE8
     {L"sh\u0101i", L"Sh\u0101i", L"SH\u0100I", L"\u3115\u311E", "16", "SHAI1,16;"},  // U+7BE9
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "16", "CHI2,16;"},  // U+7BEA

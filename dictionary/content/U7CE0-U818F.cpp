@@ -11,7 +11,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"nu\u00F2", L"Nu\u00F2", L"NU\u00D2", L"\u310B\u3128\u311B\u02CB", "18", "NUO4,18;"},  // U+7CE5
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "18", "XI1,18;"},  // U+7CE6
     {L"li\u00E1ng", L"Li\u00E1ng", L"LI\u00C1NG", L"\u310C\u3127\u3124\u02CA", "18", "LIANG2,18;"},  // U+7CE7
-    {L"ji\u0101ng", L"Ji\u0101ng", L"JI\u0100NG", L"\u3110\u3127\u3124", "18", "JIANG1,18;"},  // U+7CE8
+    {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "18", "JIANG4,18;"},  // U+7CE8
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "19", "KUAI4,19;"},  // U+7CE9
     {L"b\u00F2", L"B\u00F2", L"B\u00D2", L"\u3105\u311B\u02CB", "19", "BO4,19;"},  // U+7CEA
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "19", "HUAN2,19;"},  // U+7CEB
@@ -118,7 +118,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "12", "JIE2,12;"},  // U+7D50
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "12", "ZHU1,12;"},  // U+7D51
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "12", "CHOU2,12;"},  // U+7D52
-    {L"gu\u00E0", L"Gu\u00E0", L"GU\u00C0", L"\u310D\u3128\u311A\u02CB", "12", "GUA4,12;"},  // U+7D53
+    {L"ku\u0101", L"Ku\u0101", L"KU\u0100", L"\u310E\u3128\u311A", "12", "KUA1,12;"},  // U+7D53
     {L"b\u01CEi", L"B\u01CEi", L"B\u01CDI", L"\u3105\u311E\u02C7", "12", "BAI3,12;"},  // U+7D54
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "12", "JUE2,12;"},  // U+7D55
     {L"ku\u00E0ng", L"Ku\u00E0ng", L"KU\u00C0NG", L"\u310E\u3128\u3124\u02CB", "12", "KUANG4,12;"},  // U+7D56
@@ -171,7 +171,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "13", "XIAN1,13;"},  // U+7D85
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "13", "GENG3,13;"},  // U+7D86
     {L"xi\u01D4", L"Xi\u01D4", L"XI\u01D3", L"\u3112\u3127\u3121\u02C7", "13", "XIU3,13;"},  // U+7D87
-    {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "13", "TI2,13;"},  // U+7D88
+    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "13", "TI4,13;"},  // U+7D88
     {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "13", "XIU4,13;"},  // U+7D89
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "13", "XIE2,13;"},  // U+7D8A
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "13", "HONG2,13;"},  // U+7D8B
@@ -282,7 +282,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "15", "LIAN4,15;"},  // U+7DF4
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "15", "ZONG1,15;"},  // U+7DF5
     {L"pi\u00E1n", L"Pi\u00E1n", L"PI\u00C1N", L"\u3106\u3127\u3122\u02CA", "15", "PIAN2,15;"},  // U+7DF6
-    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "15", "YUN4,15;"},  // U+7DF7
+    {L"g\u01D4n", L"G\u01D4n", L"G\u01D3N", L"\u310D\u3128\u3123\u02C7", "15", "GUN3,15;"},  // U+7DF7
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "15", "YIN1,15;"},  // U+7DF8
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "15", "TI2,15;"},  // U+7DF9
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "14", "GUA1,14;"},  // U+7DFA
@@ -312,7 +312,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"c\u012B", L"C\u012B", L"C\u012A", L"\u3118", "15", "CI1,15;"},  // U+7E12
     {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CB", "16", "QUAN2,16;"},  // U+7E13
     {L"shu\u01CEng", L"Shu\u01CEng", L"SHU\u01CDNG", L"\u3115\u3128\u3124\u02C7", "16", "SHUANG3,16;"},  // U+7E14
-    {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "16", "YUN1,16;"},  // U+7E15
+    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "16", "YUN4,16;"},  // U+7E15
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "16", "XIA2,16;"},  // U+7E16
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "16", "CUI1,16;"},  // U+7E17
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "16", "XI1,16;"},  // U+7E18
@@ -353,15 +353,15 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "17", "MI2,17;"},  // U+7E3B
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "17", "XUAN4,17;"},  // U+7E3C
     {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "17", "ZONG3,17;"},  // U+7E3D
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "17", "JI1,17;"},  // U+7E3E
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "17", "JI4,17;"},  // U+7E3E
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "17", "SHAN1,17;"},  // U+7E3F
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "17", "SUI4,17;"},  // U+7E40
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "17", "FAN2,17;"},  // U+7E41
     {L"l\u01DC", L"L\u01DC", L"L\u01DB", L"\u310C\u3129\u02CB", "17", "LV4,17;"},  // U+7E42
-    {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "17", "BENG3,17;"},  // U+7E43
+    {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "17", "BENG1,17;"},  // U+7E43
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "17", "YI1,17;"},  // U+7E44
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "17", "SAO1,17;"},  // U+7E45
-    {L"mi\u00E0o", L"Mi\u00E0o", L"MI\u00C0O", L"\u3107\u3127\u3120\u02CB", "17", "MIAO4,17;"},  // U+7E46
+    {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "17", "MOU2,17;"},  // U+7E46
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "17", "YOU2,17;"},  // U+7E47
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124\u02C7", "17", "QIANG3,17;"},  // U+7E48
     {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "17", "HUN2,17;"},  // U+7E49
@@ -523,7 +523,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"su\u00ED", L"Su\u00ED", L"SU\u00CD", L"\u3119\u3128\u311F\u02CA", "10", "SUI2,10;"},  // U+7EE5
     {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "10", "TAO1,10;"},  // U+7EE6
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "10", "JI4,10;"},  // U+7EE7
-    {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "10", "TI2,10;"},  // U+7EE8
+    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "10", "TI4,10;"},  // U+7EE8
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "11", "JI4,11;"},  // U+7EE9
     {L"x\u00F9", L"X\u00F9", L"X\u00D9", L"\u3112\u3129\u02CB", "11", "XU4,11;"},  // U+7EEA
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "11", "LING2,11;"},  // U+7EEB
@@ -538,7 +538,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "11", "WEI2,11;"},  // U+7EF4
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "11", "MIAN2,11;"},  // U+7EF5
     {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "11", "SHOU4,11;"},  // U+7EF6
-    {L"b\u011Bng", L"B\u011Bng", L"B\u011ANG", L"\u3105\u3125\u02C7", "11", "BENG3,11;"},  // U+7EF7
+    {L"b\u0113ng", L"B\u0113ng", L"B\u0112NG", L"\u3105\u3125", "11", "BENG1,11;"},  // U+7EF7
     {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "11", "CHOU2,11;"},  // U+7EF8
     {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "11", "TAO2,11;"},  // U+7EF9
     {L"li\u01D4", L"Li\u01D4", L"LI\u01D3", L"\u310C\u3127\u3121\u02C7", "11", "LIU3,11;"},  // U+7EFA
@@ -557,12 +557,12 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "12", "TI2,12;"},  // U+7F07
     {L"mi\u01CEo", L"Mi\u01CEo", L"MI\u01CDO", L"\u3107\u3127\u3120\u02C7", "12", "MIAO3,12;"},  // U+7F08
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "12", "JI1,12;"},  // U+7F09
-    {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "12", "YUN1,12;"},  // U+7F0A
+    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "12", "YUN4,12;"},  // U+7F0A
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "12", "HUI4,12;"},  // U+7F0B
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "12", "SI1,12;"},  // U+7F0C
     {L"du\u01D2", L"Du\u01D2", L"DU\u01D1", L"\u3109\u3128\u311B\u02C7", "11", "DUO3,11;"},  // U+7F0D
     {L"du\u00E0n", L"Du\u00E0n", L"DU\u00C0N", L"\u3109\u3128\u3122\u02CB", "12", "DUAN4,12;"},  // U+7F0E
-    {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "12", "BIAN4,12;"},  // U+7F0F
+    {L"pi\u00E1n", L"Pi\u00E1n", L"PI\u00C1N", L"\u3106\u3127\u3122\u02CA", "12", "PIAN2,12;"},  // U+7F0F
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "12", "XIAN4,12;"},  // U+7F10
     {L"g\u014Du", L"G\u014Du", L"G\u014CU", L"\u310D\u3121", "12", "GOU1,12;"},  // U+7F11
     {L"zhu\u00EC", L"Zhu\u00EC", L"ZHU\u00CC", L"\u3113\u3128\u311F\u02CB", "12", "ZHUI4,12;"},  // U+7F12
@@ -589,7 +589,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "14", "LEI2,14;"},  // U+7F27
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "14", "YING1,14;"},  // U+7F28
     {L"su\u014D", L"Su\u014D", L"SU\u014C", L"\u3119\u3128\u311B", "14", "SUO1,14;"},  // U+7F29
-    {L"mi\u00E0o", L"Mi\u00E0o", L"MI\u00C0O", L"\u3107\u3127\u3120\u02CB", "14", "MIAO4,14;"},  // U+7F2A
+    {L"m\u00F3u", L"M\u00F3u", L"M\u00D3U", L"\u3107\u3121\u02CA", "14", "MOU2,14;"},  // U+7F2A
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "14", "SAO1,14;"},  // U+7F2B
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "15", "XIE2,15;"},  // U+7F2C
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+7F2D
@@ -686,7 +686,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "24", "JI1,24;"},  // U+7F88
     {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "24", "LUAN2,24;"},  // U+7F89
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "6", "YANG2,06;"},  // U+7F8A
-    {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u3107\u3127\u311D", "8", "MIE1,08;"},  // U+7F8B
+    {L"m\u01D0", L"M\u01D0", L"M\u01CF", L"\u3107\u3127\u02C7", "8", "MI3,08;"},  // U+7F8B
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "7", "QIANG1,07;"},  // U+7F8C
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "9", "DA2,09;"},  // U+7F8D
     {L"m\u011Bi", L"M\u011Bi", L"M\u011AI", L"\u3107\u311F\u02C7", "9", "MEI3,09;"},  // U+7F8E
@@ -782,11 +782,11 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "15", "CHI4,15;"},  // U+7FE8
     {L"pi\u0101n", L"Pi\u0101n", L"PI\u0100N", L"\u3106\u3127\u3122", "15", "PIAN1,15;"},  // U+7FE9
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "15", "ZONG1,15;"},  // U+7FEA
-    {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "15", "WAN4,15;"},  // U+7FEB
+    {L"w\u00E1n", L"W\u00E1n", L"W\u00C1N", L"\u3128\u3122\u02CA", "15", "WAN2,15;"},  // U+7FEB
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "15", "HUI1,15;"},  // U+7FEC
     {L"h\u00F3u", L"H\u00F3u", L"H\u00D3U", L"\u310F\u3121\u02CA", "15", "HOU2,15;"},  // U+7FED
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "16", "HE2,16;"},  // U+7FEE
-    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "16", "HAO4,16;"},  // U+7FEF
+    {L"h\u00E8", L"H\u00E8", L"H\u00C8", L"\u310F\u311C\u02CB", "16", "HE4,16;"},  // U+7FEF
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "16", "HAN4,16;"},  // U+7FF0
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "16", "AO2,16;"},  // U+7FF1
     {L"pi\u0101o", L"Pi\u0101o", L"PI\u0100O", L"\u3106\u3127\u3120", "17", "PIAO1,17;"},  // U+7FF2
@@ -818,7 +818,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "6", "ER2,06;"},  // U+800C
     {L"shu\u01CE", L"Shu\u01CE", L"SHU\u01CD", L"\u3115\u3128\u311A\u02C7", "9", "SHUA3,09;"},  // U+800D
     {L"ru\u01CEn", L"Ru\u01CEn", L"RU\u01CDN", L"\u3116\u3128\u3122\u02C7", "9", "RUAN3,09;"},  // U+800E
-    {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "9", "ER2,09;"},  // U+800F
+    {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+800F
     {L"n\u00E0i", L"N\u00E0i", L"N\u00C0I", L"\u310B\u311E\u02CB", "9", "NAI4,09;"},  // U+8010
     {L"du\u0101n", L"Du\u0101n", L"DU\u0100N", L"\u3109\u3128\u3122", "9", "DUAN1,09;"},  // U+8011
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "6", "LEI3,06;"},  // U+8012
@@ -876,7 +876,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "11", "LING2,11;"},  // U+8046
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "11", "ZHENG1,11;"},  // U+8047
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "11", "YOU3,11;"},  // U+8048
-    {L"w\u00E0", L"W\u00E0", L"W\u00C0", L"\u3128\u311A\u02CB", "11", "WA4,11;"},  // U+8049
+    {L"tu\u01D0", L"Tu\u01D0", L"TU\u01CF", L"\u310A\u3128\u311F\u02C7", "11", "TUI3,11;"},  // U+8049
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "11", "LIAO2,11;"},  // U+804A
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "11", "LONG2,11;"},  // U+804B
     {L"zh\u00ED", L"Zh\u00ED", L"ZH\u00CD", L"\u3113\u02CA", "11", "ZHI2,11;"},  // U+804C
@@ -997,7 +997,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"zh\u01D2ng", L"Zh\u01D2ng", L"ZH\u01D1NG", L"\u3113\u3128\u3125\u02C7", "8", "ZHONG3,08;"},  // U+80BF
     {L"zh\u00E0ng", L"Zh\u00E0ng", L"ZH\u00C0NG", L"\u3113\u3124\u02CB", "8", "ZHANG4,08;"},  // U+80C0
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "8", "XIE2,08;"},  // U+80C1
-    {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "9", "SHEN1,09;"},  // U+80C2
+    {L"sh\u00E8n", L"Sh\u00E8n", L"SH\u00C8N", L"\u3115\u3123\u02CB", "9", "SHEN4,09;"},  // U+80C2
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "9", "WEI4,09;"},  // U+80C3
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "9", "ZHOU4,09;"},  // U+80C4
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "9", "DIE2,09;"},  // U+80C5
@@ -1015,8 +1015,8 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "9", "ZHI1,09;"},  // U+80D1
     {L"n\u00EC", L"N\u00EC", L"N\u00CC", L"\u310B\u3127\u02CB", "9", "NI4,09;"},  // U+80D2
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "9", "PING2,09;"},  // U+80D3
-    {L"z\u00EC", L"Z\u00EC", L"Z\u00CC", L"\u3117\u02CB", "12", "ZI4,12;"},  // U+80D4
-    {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "9", "FU3,09;"},  // U+80D5
+    {L"c\u012B", L"C\u012B", L"C\u012A", L"\u3118", "12", "CI1,12;"},  // U+80D4
+    {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "9", "FU1,09;"},  // U+80D5
     {L"p\u00E0n", L"P\u00E0n", L"P\u00C0N", L"\u3106\u3124\u02CB", "9", "PAN4,09;"},  // U+80D6
     {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "9", "ZHEN1,09;"},  // U+80D7
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "9", "XIAN2,09;"},  // U+80D8
@@ -1059,7 +1059,7 @@ const ReadingRecordText kU7CE0toU818F[] = {
     {L"n\u00E9ng", L"N\u00E9ng", L"N\u00C9NG", L"\u310B\u3125\u02CA", "10", "NENG2,10;"},  // U+80FD
     {L"z\u00EC", L"Z\u00EC", L"Z\u00CC", L"\u3117\u02CB", "12", "ZI4,12;"},  // U+80FE
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "10", "GUI1,10;"},  // U+80FF
-    {L"ch\u00E9ng", L"Ch\u00E9ng", L"CH\u00C9NG", L"\u3114\u3125\u02CA", "10", "CHENG2,10;"},  // U+8100
+    {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "10", "ZHENG1,10;"},  // U+8100
     {L"ti\u01CEo", L"Ti\u01CEo", L"TI\u01CDO", L"\u310A\u3127\u3120\u02C7", "10", "TIAO3,10;"},  // U+8101
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "10", "ZHI1,10;"},  // U+8102
     {L"cu\u00EC", L"Cu\u00EC", L"CU\u00CC", L"\u3118\u3128\u311F\u02CB", "10", "CUI4,10;"},  // U+8103

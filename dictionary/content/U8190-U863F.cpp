@@ -12,7 +12,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"p\u0101ng", L"P\u0101ng", L"P\u0100NG", L"\u3106\u3124", "14", "PANG1,14;"},  // U+8196
     {L"chu\u00E1i", L"Chu\u00E1i", L"CHU\u00C1I", L"\u3114\u3128\u311E\u02CA", "15", "CHUAI2,15;"},  // U+8197
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "15", "BIAO1,15;"},  // U+8198
-    {L"ji\u01CEng", L"Ji\u01CEng", L"JI\u01CDNG", L"\u3110\u3127\u3124\u02C7", "15", "JIANG3,15;"},  // U+8199
+    {L"ji\u01CEng", L"Ji\u01CEng", L"JI\u01CDNG", L"\u3110\u3127\u3124\u02C7", "16", "JIANG3,16;"},  // U+8199
     {L"f\u016B", L"F\u016B", L"F\u016A", L"\u3108\u3128", "15", "FU1,15;"},  // U+819A
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "15", "TANG2,15;"},  // U+819B
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "14", "MO2,14;"},  // U+819C
@@ -46,7 +46,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"su\u01D0", L"Su\u01D0", L"SU\u01CF", L"\u3119\u3128\u311F\u02C7", "17", "SUI3,17;"},  // U+81B8
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "16", "FEN4,16;"},  // U+81B9
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "17", "YING1,17;"},  // U+81BA
-    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "17", "DAN4,17;"},  // U+81BB
+    {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "17", "SHAN1,17;"},  // U+81BB
     {L"zhu\u0101", L"Zhu\u0101", L"ZHU\u0100", L"\u3113\u3128\u311A", "15", "ZHUA1,15;"},  // U+81BC
     {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "17", "DAN3,17;"},  // U+81BD
     {L"ku\u00E0i", L"Ku\u00E0i", L"KU\u00C0I", L"\u310E\u3128\u311E\u02CB", "17", "KUAI4,17;"},  // U+81BE
@@ -69,7 +69,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"b\u00ECn", L"B\u00ECn", L"B\u00CCN", L"\u3105\u3127\u3123\u02CB", "18", "BIN4,18;"},  // U+81CF
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "18", "XUN1,18;"},  // U+81D0
     {L"n\u00E0o", L"N\u00E0o", L"N\u00C0O", L"\u310B\u3120\u02CB", "18", "NAO4,18;"},  // U+81D1
-    {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "17", "WO4,17;"},  // U+81D2
+    {L"w\u00F2", L"W\u00F2", L"W\u00D2", L"\u3128\u311B\u02CB", "18", "WO4,18;"},  // U+81D2
     {L"z\u00E0ng", L"Z\u00E0ng", L"Z\u00C0NG", L"\u3117\u3124\u02CB", "18", "ZANG4,18;"},  // U+81D3
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "19", "XIAN4,19;"},  // U+81D4
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "19", "BIAO1,19;"},  // U+81D5
@@ -375,7 +375,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "8", "ZHUO2,08;"},  // U+8301
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "8", "MAO4,08;"},  // U+8302
     {L"f\u00E0n", L"F\u00E0n", L"F\u00C0N", L"\u3108\u3122\u02CB", "8", "FAN4,08;"},  // U+8303
-    {L"ji\u0101", L"Ji\u0101", L"JI\u0100", L"\u3110\u3127\u311A", "8", "JIA1,08;"},  // U+8304
+    {L"qi\u00E9", L"Qi\u00E9", L"QI\u00C9", L"\u3111\u3127\u311D\u02CA", "8", "QIE2,08;"},  // U+8304
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "8", "MAO2,08;"},  // U+8305
     {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "8", "MAO2,08;"},  // U+8306
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "8", "BA2,08;"},  // U+8307
@@ -457,7 +457,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "9", "PING2,09;"},  // U+8353
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "9", "LI4,09;"},  // U+8354
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "9", "JIN1,09;"},  // U+8355
-    {L"ch\u0101", L"Ch\u0101", L"CH\u0100", L"\u3114\u311A", "9", "CHA1,09;"},  // U+8356
+    {L"l\u01CEo", L"L\u01CEo", L"L\u01CDO", L"\u310C\u3120\u02C7", "9", "LAO3,09;"},  // U+8356
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "9", "SHU4,09;"},  // U+8357
     {L"zhu\u0101ng", L"Zhu\u0101ng", L"ZHU\u0100NG", L"\u3113\u3128\u3124", "9", "ZHUANG1,09;"},  // U+8358
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "9", "DA2,09;"},  // U+8359
@@ -478,7 +478,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "9", "XUN2,09;"},  // U+8368
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "9", "JIN4,09;"},  // U+8369
     {L"s\u016Bn", L"S\u016Bn", L"S\u016AN", L"\u3119\u3128\u3123", "9", "SUN1,09;"},  // U+836A
-    {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "9", "YIN4,09;"},  // U+836B
+    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "9", "YIN1,09;"},  // U+836B
     {L"m\u01CEi", L"M\u01CEi", L"M\u01CDI", L"\u3107\u311E\u02C7", "9", "MAI3,09;"},  // U+836C
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "9", "HONG2,09;"},  // U+836D
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "9", "ZHOU4,09;"},  // U+836E
@@ -523,7 +523,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"x\u00ECng", L"X\u00ECng", L"X\u00CCNG", L"\u3112\u3127\u3125\u02CB", "10", "XING4,10;"},  // U+8395
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125", "10", "JING4,10;"},  // U+8396
     {L"ch\u0113", L"Ch\u0113", L"CH\u0112", L"\u3114\u311C", "10", "CHE1,10;"},  // U+8397
-    {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "10", "XIN1,10;"},  // U+8398
+    {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "10", "SHEN1,10;"},  // U+8398
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "10", "JUN1,10;"},  // U+8399
     {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "9", "YAN2,09;"},  // U+839A
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "9", "TING2,09;"},  // U+839B
@@ -536,7 +536,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ji\u00E1", L"Ji\u00E1", L"JI\u00C1", L"\u3110\u3127\u311A\u02CA", "10", "JIA2,10;"},  // U+83A2
     {L"w\u00E1ng", L"W\u00E1ng", L"W\u00C1NG", L"\u3128\u3124\u02CA", "10", "WANG2,10;"},  // U+83A3
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "10", "SU4,10;"},  // U+83A4
-    {L"ni\u01D4", L"Ni\u01D4", L"NI\u01D3", L"\u310B\u3127\u3121\u02C7", "10", "NIU3,10;"},  // U+83A5
+    {L"r\u00F2u", L"R\u00F2u", L"R\u00D2U", L"\u3116\u3121\u02CB", "10", "ROU4,10;"},  // U+83A5
     {L"sh\u0101o", L"Sh\u0101o", L"SH\u0100O", L"\u3115\u3120", "10", "SHAO1,10;"},  // U+83A6
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "10", "XIAN4,10;"},  // U+83A7
     {L"l\u00E0ng", L"L\u00E0ng", L"L\u00C0NG", L"\u310C\u3124\u02CB", "10", "LANG4,10;"},  // U+83A8
@@ -717,7 +717,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "11", "ZHU4,11;"},  // U+8457
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "12", "ZI1,12;"},  // U+8458
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "12", "XIANG1,12;"},  // U+8459
-    {L"r\u00E8n", L"R\u00E8n", L"R\u00C8N", L"\u3116\u3123\u02CB", "12", "REN4,12;"},  // U+845A
+    {L"sh\u00E8n", L"Sh\u00E8n", L"SH\u00C8N", L"\u3115\u3123\u02CB", "12", "SHEN4,12;"},  // U+845A
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02C7", "12", "GE2,12;"},  // U+845B
     {L"qi\u0101", L"Qi\u0101", L"QI\u0100", L"\u3111\u3127\u311A", "12", "QIA1,12;"},  // U+845C
     {L"q\u00EDng", L"Q\u00EDng", L"Q\u00CDNG", L"\u3111\u3127\u3125\u02CA", "12", "QING2,12;"},  // U+845D
@@ -808,7 +808,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"p\u00FA", L"P\u00FA", L"P\u00DA", L"\u3106\u3128\u02CA", "13", "PU2,13;"},  // U+84B2
     {L"n\u00E0", L"N\u00E0", L"N\u00C0", L"\u310B\u311A\u02CB", "13", "NA4,13;"},  // U+84B3
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "13", "SHUO4,13;"},  // U+84B4
-    {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "13", "XI2,13;"},  // U+84B5
+    {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "13", "XI4,13;"},  // U+84B5
     {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "13", "FEN2,13;"},  // U+84B6
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "13", "YUN2,13;"},  // U+84B7
     {L"zh\u0113ng", L"Zh\u0113ng", L"ZH\u0112NG", L"\u3113\u3125", "13", "ZHENG1,13;"},  // U+84B8
@@ -849,7 +849,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "13", "CE4,13;"},  // U+84DB
     {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u00B7\u3106\u311F", "13", "PEI4,13;"},  // U+84DC
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "13", "LAN2,13;"},  // U+84DD
-    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "16", "DAN4,16;"},  // U+84DE
+    {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "14", "DAN4,14;"},  // U+84DE
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "13", "JI4,13;"},  // U+84DF
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "13", "LI2,13;"},  // U+84E0
     {L"sh\u0113n", L"Sh\u0113n", L"SH\u0112N", L"\u3115\u3123", "13", "SHEN1,13;"},  // U+84E1
@@ -896,7 +896,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02C7", "14", "HAN4,14;"},  // U+850A
     {L"d\u00ED", L"D\u00ED", L"D\u00CD", L"\u3109\u3127\u02CA", "14", "DI2,14;"},  // U+850B
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "14", "SU4,14;"},  // U+850C
-    {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "14", "LU4,14;"},  // U+850D
+    {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "15", "LU4,15;"},  // U+850D
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "14", "SHE4,14;"},  // U+850E
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "14", "SHANG1,14;"},  // U+850F
     {L"d\u00ED", L"D\u00ED", L"D\u00CD", L"\u3109\u3127\u02CA", "14", "DI2,14;"},  // U+8510
@@ -928,7 +928,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "14", "JIAN4,14;"},  // U+852A
     {L"ni\u0101n", L"Ni\u0101n", L"NI\u0100N", L"\u310B\u3127\u3122", "14", "NIAN1,14;"},  // U+852B
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "15", "SHU1,15;"},  // U+852C
-    {L"y\u00ECn", L"Y\u00ECn", L"Y\u00CCN", L"\u3127\u3123\u02CB", "13", "YIN4,13;"},  // U+852D
+    {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "13", "YIN1,13;"},  // U+852D
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "14", "GUO2,14;"},  // U+852E
     {L"ch\u00E9n", L"Ch\u00E9n", L"CH\u00C9N", L"\u3114\u3123\u02CA", "13", "CHEN2,13;"},  // U+852F
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "14", "HU4,14;"},  // U+8530
@@ -1011,7 +1011,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"n\u00F3ng", L"N\u00F3ng", L"N\u00D3NG", L"\u310B\u3128\u3125\u02CA", "16", "NONG2,16;"},  // U+857D
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "16", "LEI3,16;"},  // U+857E
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "16", "XUAN1,16;"},  // U+857F
-    {L"y\u00F9n", L"Y\u00F9n", L"Y\u00D9N", L"\u3129\u3123\u02CB", "16", "YUN4,16;"},  // U+8580
+    {L"w\u0113n", L"W\u0113n", L"W\u0112N", L"\u3128\u3123", "16", "WEN1,16;"},  // U+8580
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3120\u02CB", "15", "YU4,15;"},  // U+8581
     {L"x\u00ED", L"X\u00ED", L"X\u00CD", L"\u3112\u3127\u02CA", "16", "XI2,16;"},  // U+8582
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "16", "HAO4,16;"},  // U+8583
@@ -1064,10 +1064,10 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"p\u00EDn", L"P\u00EDn", L"P\u00CDN", L"\u3106\u3127\u3123\u02CA", "17", "PIN2,17;"},  // U+85B2
     {L"yu\u01CEn", L"Yu\u01CEn", L"YU\u01CDN", L"\u3128\u311F\u02C7", "16", "YUAN3,16;"},  // U+85B3
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "17", "NING2,17;"},  // U+85B4
-    {L"ch\u00F3u", L"Ch\u00F3u", L"CH\u00D3U", L"\u3114\u3121\u02CA", "18", "CHOU2,18;"},  // U+85B5
+    {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "17", "ZHOU4,17;"},  // U+85B5
     {L"m\u00E1i", L"M\u00E1i", L"M\u00C1I", L"\u3107\u311E\u02CA", "17", "MAI2,17;"},  // U+85B6
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "17", "RU2,17;"},  // U+85B7
-    {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "18", "PIAO2,18;"},  // U+85B8
+    {L"pi\u00E1o", L"Pi\u00E1o", L"PI\u00C1O", L"\u3106\u3127\u3120\u02CA", "17", "PIAO2,17;"},  // U+85B8
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u310A\u311E\u02CA", "17", "TAI2,17;"},  // U+85B9
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "17", "JI4,17;"},  // U+85BA
     {L"z\u01CEo", L"Z\u01CEo", L"Z\u01CDO", L"\u3117\u3120\u02C7", "17", "ZAO3,17;"},  // U+85BB
@@ -1078,7 +1078,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "17", "YING2,17;"},  // U+85C0
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310D\u3120\u02C7", "17", "GAO3,17;"},  // U+85C1
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "17", "CONG2,17;"},  // U+85C2
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "17", "XIAO1,17;"},  // U+85C3
+    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "17", "HAO4,17;"},  // U+85C3
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "17", "QI2,17;"},  // U+85C4
     {L"f\u00E1", L"F\u00E1", L"F\u00C1", L"\u3108\u311A\u02CA", "17", "FA2,17;"},  // U+85C5
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "17", "JIAN3,17;"},  // U+85C6
@@ -1087,7 +1087,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "17", "JIE4,17;"},  // U+85C9
     {L"bi\u01CEn", L"Bi\u01CEn", L"BI\u01CDN", L"\u3105\u3127\u3122\u02C7", "17", "BIAN3,17;"},  // U+85CA
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "17", "DIAO4,17;"},  // U+85CB
-    {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "17", "MI4,17;"},  // U+85CC
+    {L"m\u00EC", L"M\u00EC", L"M\u00CC", L"\u3107\u3127\u02CB", "18", "MI4,18;"},  // U+85CC
     {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "17", "LAN2,17;"},  // U+85CD
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "17", "JIN4,17;"},  // U+85CE
     {L"c\u00E1ng", L"C\u00E1ng", L"C\u00C1NG", L"\u3118\u3124\u02CA", "17", "CANG2,17;"},  // U+85CF
@@ -1097,7 +1097,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "17", "XIAN3,17;"},  // U+85D3
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "19", "LIAO2,19;"},  // U+85D4
     {L"\u01D2u", L"\u01D1u", L"\u01D1U", L"\u3121\u02C7", "18", "OU3,18;"},  // U+85D5
-    {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "18", "QIAN1,18;"},  // U+85D6
+    {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "18", "XIAN2,18;"},  // U+85D6
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "17", "SU4,17;"},  // U+85D7
     {L"l\u01D8", L"L\u01D8", L"L\u01D7", L"\u310C\u3129\u02CA", "18", "LV2,18;"},  // U+85D8
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "18", "YI4,18;"},  // U+85D9
@@ -1141,7 +1141,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "19", "HUO4,19;"},  // U+85FF
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "19", "TUO4,19;"},  // U+8600
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "19", "WU4,19;"},  // U+8601
-    {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "19", "RUI3,19;"},  // U+8602
+    {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "20", "RUI3,20;"},  // U+8602
     {L"ru\u01D0", L"Ru\u01D0", L"RU\u01CF", L"\u3116\u3128\u311F\u02C7", "19", "RUI3,19;"},  // U+8603
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "19", "QI2,19;"},  // U+8604
     {L"h\u00E9ng", L"H\u00E9ng", L"H\u00C9NG", L"\u310F\u3125\u02CA", "19", "HENG2,19;"},  // U+8605
@@ -1173,7 +1173,7 @@ const ReadingRecordText kU8190toU863F[] = {
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "19", "YIN3,19;"},  // U+861F
     {L"qi\u00E1ng", L"Qi\u00E1ng", L"QI\u00C1NG", L"\u3111\u3127\u3124\u02CA", "20", "QIANG2,20;"},  // U+8620
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "20", "YING1,20;"},  // U+8621
-    {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "20", "LONG2,20;"},  // U+8622
+    {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "19", "LONG2,19;"},  // U+8622
     {L"t\u01D2u", L"T\u01D2u", L"T\u01D1U", L"\u310A\u3121\u02C7", "19", "TOU3,19;"},  // U+8623
     {L"hu\u0101", L"Hu\u0101", L"HU\u0100", L"\u310F\u3128\u311A", "20", "HUA1,20;"},  // U+8624
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "20", "YUE4,20;"},  // U+8625

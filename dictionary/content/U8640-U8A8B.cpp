@@ -25,7 +25,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "10", "XIAO1,10;"},  // U+8653
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "10", "QIAN2,10;"},  // U+8654
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02CB", "11", "CHU3,11;"},  // U+8655
-    {L"h\u016B", L"H\u016B", L"H\u016A", L"\u310F\u3128", "11", "HU1,11;"},  // U+8656
+    {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "11", "HU2,11;"},  // U+8656
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "11", "XU1,11;"},  // U+8657
     {L"cu\u00F3", L"Cu\u00F3", L"CU\u00D3", L"\u3118\u3128\u311B\u02CA", "11", "CUO2,11;"},  // U+8658
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "11", "FU2,11;"},  // U+8659
@@ -35,7 +35,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"h\u01D4", L"H\u01D4", L"H\u01D3", L"\u310F\u3128\u02C7", "12", "HU3,12;"},  // U+865D
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "13", "YU2,13;"},  // U+865E
     {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "13", "HAO4,13;"},  // U+865F
-    {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "14", "JIAO1,14;"},  // U+8660
+    {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA", "14", "HAO2,14;"},  // U+8660
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "13", "JU4,13;"},  // U+8661
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "15", "GUO2,15;"},  // U+8662
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "16", "BAO4,16;"},  // U+8663
@@ -71,7 +71,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "9", "YI3,09;"},  // U+8681
     {L"m\u01CE", L"M\u01CE", L"M\u01CD", L"\u3107\u311A\u02C7", "9", "MA3,09;"},  // U+8682
     {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "9", "XIANG3,09;"},  // U+8683
-    {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "10", "BANG4,10;"},  // U+8684
+    {L"f\u0101ng", L"F\u0101ng", L"F\u0100NG", L"\u3108\u3124", "10", "FANG1,10;"},  // U+8684
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "10", "E4,10;"},  // U+8685
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+8686
     {L"ch\u01D0", L"Ch\u01D0", L"CH\u01CF", L"\u3114\u02C7", "10", "CHI3,10;"},  // U+8687
@@ -121,13 +121,13 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "11", "CHI2,11;"},  // U+86B3
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "11", "YOU4,11;"},  // U+86B4
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+86B5
-    {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "11", "HAN2,11;"},  // U+86B6
+    {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "11", "HAN1,11;"},  // U+86B6
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "10", "JU4,10;"},  // U+86B7
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "11", "LI4,11;"},  // U+86B8
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "11", "FU4,11;"},  // U+86B9
     {L"r\u00E1n", L"R\u00E1n", L"R\u00C1N", L"\u3116\u3122\u02CA", "11", "RAN2,11;"},  // U+86BA
     {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3113\u311A\u02CA", "11", "ZHA2,11;"},  // U+86BB
-    {L"g\u01D2u", L"G\u01D2u", L"G\u01D1U", L"\u310D\u3121\u02C7", "11", "GOU3,11;"},  // U+86BC
+    {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "11", "QU2,11;"},  // U+86BC
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "11", "PI2,11;"},  // U+86BD
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "11", "PI2,11;"},  // U+86BE
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "11", "XIAN2,11;"},  // U+86BF
@@ -166,7 +166,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "12", "LI4,12;"},  // U+86E0
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "12", "YI4,12;"},  // U+86E1
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+86E2
-    {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "12", "QI1,12;"},  // U+86E3
+    {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311D\u02CA", "12", "JIE2,12;"},  // U+86E3
     {L"h\u00E1", L"H\u00E1", L"H\u00C1", L"\u310F\u311A\u02CA", "12", "HA2,12;"},  // U+86E4
     {L"sh\u00E9", L"Sh\u00E9", L"SH\u00C9", L"\u3115\u311C\u02CA", "12", "SHE2,12;"},  // U+86E5
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "12", "YI2,12;"},  // U+86E6
@@ -184,7 +184,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"n\u00E1o", L"N\u00E1o", L"N\u00C1O", L"\u310B\u3120\u02CA", "12", "NAO2,12;"},  // U+86F2
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "12", "SI1,12;"},  // U+86F3
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "12", "QI2,12;"},  // U+86F4
-    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "13", "XING2,13;"},  // U+86F5
+    {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "13", "XING1,13;"},  // U+86F5
     {L"ji\u00E8", L"Ji\u00E8", L"JI\u00C8", L"\u3110\u3127\u311D\u02CB", "13", "JIE4,13;"},  // U+86F6
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "13", "QIU2,13;"},  // U+86F7
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3115\u3120", "13", "XIAO1,13;"},  // U+86F8
@@ -276,7 +276,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"xi\u0113", L"Xi\u0113", L"XI\u0112", L"\u3112\u3127\u311D", "15", "XIE1,15;"},  // U+874E
     {L"t\u00EDng", L"T\u00EDng", L"T\u00CDNG", L"\u310A\u3127\u3125\u02CA", "15", "TING2,15;"},  // U+874F
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "15", "MAO4,15;"},  // U+8750
-    {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "15", "XU1,15;"},  // U+8751
+    {L"xi\u00E8", L"Xi\u00E8", L"XI\u00C8", L"\u3112\u3127\u311D\u02CB", "15", "XIE4,15;"},  // U+8751
     {L"mi\u00E1n", L"Mi\u00E1n", L"MI\u00C1N", L"\u3107\u3127\u3122\u02CA", "15", "MIAN2,15;"},  // U+8752
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "15", "YU2,15;"},  // U+8753
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "15", "JIE1,15;"},  // U+8754
@@ -335,7 +335,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"w\u0113ng", L"W\u0113ng", L"W\u0112NG", L"\u3128\u3125", "16", "WENG1,16;"},  // U+8789
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "16", "LIAN2,16;"},  // U+878A
     {L"s\u01D2u", L"S\u01D2u", L"S\u01D1U", L"\u3119\u3121", "15", "SOU3,15;"},  // U+878B
-    {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "16", "PAN2,16;"},  // U+878C
+    {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "16", "BAN1,16;"},  // U+878C
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "16", "RONG2,16;"},  // U+878D
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "16", "RONG2,16;"},  // U+878E
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "16", "JI2,16;"},  // U+878F
@@ -364,7 +364,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"s\u0101o", L"S\u0101o", L"S\u0100O", L"\u3119\u3120", "16", "SAO1,16;"},  // U+87A6
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u00B7\u3111\u3127", "16", "QI2,16;"},  // U+87A7
     {L"m\u01CEn", L"M\u01CEn", L"M\u01CDN", L"\u3107\u3122\u02C7", "16", "MAN3,16;"},  // U+87A8
-    {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "16", "TIAO2,16;"},  // U+87A9
+    {L"ti\u0101o", L"Ti\u0101o", L"TI\u0100O", L"\u310A\u3127\u3120", "16", "TIAO1,16;"},  // U+87A9
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "17", "SHANG1,17;"},  // U+87AA
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "17", "SHI4,17;"},  // U+87AB
     {L"c\u00E1o", L"C\u00E1o", L"C\u00C1O", L"\u3118\u3120\u02CA", "17", "CAO2,17;"},  // U+87AC
@@ -454,7 +454,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"c\u012B", L"C\u012B", L"C\u012A", L"\u3118", "19", "CI1,19;"},  // U+8800
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "17", "XIANG4,17;"},  // U+8801
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "18", "SHE4,18;"},  // U+8802
-    {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "19", "LUO2,19;"},  // U+8803
+    {L"lu\u01D2", L"Lu\u01D2", L"LU\u01D1", L"\u310C\u3128\u311B\u02C7", "19", "LUO3,19;"},  // U+8803
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "18", "QIN2,18;"},  // U+8804
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "19", "YING2,19;"},  // U+8805
     {L"ch\u00E0i", L"Ch\u00E0i", L"CH\u00C0I", L"\u3114\u311E\u02CB", "18", "CHAI4,18;"},  // U+8806
@@ -537,7 +537,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "11", "SHU4,11;"},  // U+8853
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "11", "XIAN2,11;"},  // U+8854
     {L"t\u00F2ng", L"T\u00F2ng", L"T\u00D2NG", L"\u310A\u3128\u3125\u02CB", "12", "TONG4,12;"},  // U+8855
-    {L"l\u00F2ng", L"L\u00F2ng", L"L\u00D2NG", L"\u310C\u3128\u3125\u02CB", "12", "LONG4,12;"},  // U+8856
+    {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "12", "XIANG4,12;"},  // U+8856
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "12", "JIE1,12;"},  // U+8857
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u00B7\u3112\u3127\u3122", "13", "XIAN2,13;"},  // U+8858
     {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "13", "YA2,13;"},  // U+8859
@@ -605,7 +605,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "10", "ZHEN3,10;"},  // U+8897
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "10", "YI2,10;"},  // U+8898
     {L"p\u00E0", L"P\u00E0", L"P\u00C0", L"\u3106\u311A\u02CB", "10", "PA4,10;"},  // U+8899
-    {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "10", "BO1,10;"},  // U+889A
+    {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "10", "FU2,10;"},  // U+889A
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "10", "DI1,10;"},  // U+889B
     {L"w\u00E0", L"W\u00E0", L"W\u00C0", L"\u3128\u311A\u02CB", "10", "WA4,10;"},  // U+889C
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "10", "FU4,10;"},  // U+889D
@@ -642,12 +642,12 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "11", "GE1,11;"},  // U+88BC
     {L"r\u00FA", L"R\u00FA", L"R\u00DA", L"\u3116\u3128\u02CA", "11", "RU2,11;"},  // U+88BD
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "11", "ZHU1,11;"},  // U+88BE
-    {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "11", "GUI1,11;"},  // U+88BF
+    {L"gu\u00E0", L"Gu\u00E0", L"GU\u00C0", L"\u310D\u3128\u311A\u02CB", "11", "GUA4,11;"},  // U+88BF
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "11", "YIN1,11;"},  // U+88C0
     {L"c\u00E1i", L"C\u00E1i", L"C\u00C1I", L"\u3118\u311E\u02CA", "12", "CAI2,12;"},  // U+88C1
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "12", "LIE4,12;"},  // U+88C2
     {L"k\u01CE", L"K\u01CE", L"K\u01CD", L"\u310E\u311A\u02C7", "11", "KA3,11;"},  // U+88C3
-    {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "11", "XING2,11;"},  // U+88C4
+    {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "11", "XING1,11;"},  // U+88C4
     {L"zhu\u0101ng", L"Zhu\u0101ng", L"ZHU\u0100NG", L"\u3113\u3128\u3124", "12", "ZHUANG1,12;"},  // U+88C5
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3109\u3124", "11", "DANG1,11;"},  // U+88C6
     {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "12", "XU1,12;"},  // U+88C7
@@ -883,7 +883,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"m\u00EDng", L"M\u00EDng", L"M\u00CDNG", L"\u3107\u3127\u3125\u02CA", "17", "MING2,17;"},  // U+89AD
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "17", "YING2,17;"},  // U+89AE
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "17", "GOU4,17;"},  // U+89AF
-    {L"q\u00F9", L"Q\u00F9", L"Q\u00D9", L"\u3111\u3129\u02CB", "18", "QU4,18;"},  // U+89B0
+    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "18", "QU1,18;"},  // U+89B0
     {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "18", "ZHAN4,18;"},  // U+89B1
     {L"j\u00ECn", L"J\u00ECn", L"J\u00CCN", L"\u3110\u3127\u3123\u02CB", "18", "JIN4,18;"},  // U+89B2
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "18", "GUAN1,18;"},  // U+89B3
@@ -1027,7 +1027,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "12", "GOU4,12;"},  // U+8A3D
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "13", "ZI3,13;"},  // U+8A3E
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "13", "ZI3,13;"},  // U+8A3F
-    {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "12", "ZHAN1,12;"},  // U+8A40
+    {L"ch\u00E8", L"Ch\u00E8", L"CH\u00C8", L"\u3114\u311C\u02CB", "12", "CHE4,12;"},  // U+8A40
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310D\u3128\u02C7", "12", "GU3,12;"},  // U+8A41
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "12", "FU4,12;"},  // U+8A42
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "12", "JIAN3,12;"},  // U+8A43
@@ -1051,7 +1051,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "12", "PING2,12;"},  // U+8A55
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "12", "BI4,12;"},  // U+8A56
     {L"xi\u00F2ng", L"Xi\u00F2ng", L"XI\u00D2NG", L"\u3112\u3129\u3125\u02CB", "12", "XIONG4,12;"},  // U+8A57
-    {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "12", "CHU4,12;"},  // U+8A58
+    {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "12", "QU1,12;"},  // U+8A58
     {L"b\u00E1", L"B\u00E1", L"B\u00C1", L"\u3105\u311A\u02CA", "12", "BA2,12;"},  // U+8A59
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "12", "DA2,12;"},  // U+8A5A
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "12", "ZU3,12;"},  // U+8A5B
@@ -1099,7 +1099,7 @@ const ReadingRecordText kU8640toU8A8B[] = {
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "13", "ZHU1,13;"},  // U+8A85
     {L"ku\u0101ng", L"Ku\u0101ng", L"KU\u0100NG", L"\u310E\u3128\u3124", "13", "KUANG1,13;"},  // U+8A86
     {L"ku\u0101", L"Ku\u0101", L"KU\u0100", L"\u310E\u3128\u311A", "13", "KUA1,13;"},  // U+8A87
-    {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "13", "WU1,13;"},  // U+8A88
+    {L"w\u00FA", L"W\u00FA", L"W\u00DA", L"\u3128\u02CA", "13", "WU2,13;"},  // U+8A88
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "13", "YU4,13;"},  // U+8A89
     {L"t\u00E9ng", L"T\u00E9ng", L"T\u00C9NG", L"\u310A\u3125\u02CA", "13", "TENG2,13;"},  // U+8A8A
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "14", "JI4,14;"},  // U+8A8B

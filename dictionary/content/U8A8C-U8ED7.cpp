@@ -56,7 +56,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "15", "YIN2,15;"},  // U+8ABE
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "15", "DIAO4,15;"},  // U+8ABF
     {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "15", "PI3,15;"},  // U+8AC0
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "15", "ZHUO2,15;"},  // U+8AC1
+    {L"chu\u00E0i", L"Chu\u00E0i", L"CHU\u00C0I", L"\u3114\u3128\u311E\u02CB", "15", "CHUAI4,15;"},  // U+8AC1
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "15", "CHAN3,15;"},  // U+8AC2
     {L"ch\u0113n", L"Ch\u0113n", L"CH\u0112N", L"\u3114\u3123", "15", "CHEN1,15;"},  // U+8AC3
     {L"zh\u016Bn", L"Zh\u016Bn", L"ZH\u016AN", L"\u3113\u3128\u3123", "15", "ZHUN1,15;"},  // U+8AC4
@@ -76,7 +76,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "15", "LIANG4,15;"},  // U+8AD2
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+8AD3
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "15", "CHU4,15;"},  // U+8AD4
-    {L"xi\u00E0", L"Xi\u00E0", L"XI\u00C0", L"\u3112\u3127\u311A\u02CB", "15", "XIA4,15;"},  // U+8AD5
+    {L"h\u00E1o", L"H\u00E1o", L"H\u00C1O", L"\u310F\u3120\u02CA", "15", "HAO2,15;"},  // U+8AD5
     {L"l\u00F9n", L"L\u00F9n", L"L\u00D9N", L"\u310C\u3128\u3123\u02CB", "15", "LUN4,15;"},  // U+8AD6
     {L"sh\u011Bn", L"Sh\u011Bn", L"SH\u011AN", L"\u3115\u3123\u02C7", "15", "SHEN3,15;"},  // U+8AD7
     {L"bi\u01CEo", L"Bi\u01CEo", L"BI\u01CDO", L"\u3105\u3127\u3120\u02C7", "15", "BIAO3,15;"},  // U+8AD8
@@ -160,7 +160,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "18", "QING4,18;"},  // U+8B26
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "17", "LI2,17;"},  // U+8B27
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "17", "MO2,17;"},  // U+8B28
-    {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "17", "MO2,17;"},  // U+8B29
+    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "17", "MO4,17;"},  // U+8B29
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "18", "SHANG1,18;"},  // U+8B2A
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "18", "ZHE2,18;"},  // U+8B2B
     {L"mi\u00F9", L"Mi\u00F9", L"MI\u00D9", L"\u3107\u3127\u3121\u02CB", "18", "MIU4,18;"},  // U+8B2C
@@ -606,7 +606,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+8CE4
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "15", "SUI4,15;"},  // U+8CE5
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "15", "FU4,15;"},  // U+8CE6
-    {L"t\u00E0n", L"T\u00E0n", L"T\u00C0N", L"\u310A\u3122\u02CB", "15", "TAN4,15;"},  // U+8CE7
+    {L"d\u01CEn", L"D\u01CEn", L"D\u01CDN", L"\u3109\u3122\u02C7", "15", "DAN3,15;"},  // U+8CE7
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "15", "CONG2,15;"},  // U+8CE8
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "15", "CONG2,15;"},  // U+8CE9
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+8CEA
@@ -763,7 +763,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"ch\u00E8n", L"Ch\u00E8n", L"CH\u00C8N", L"\u3114\u3123\u02CB", "12", "CHEN4,12;"},  // U+8D81
     {L"ch\u00E8n", L"Ch\u00E8n", L"CH\u00C8N", L"\u3114\u3123\u02CB", "12", "CHEN4,12;"},  // U+8D82
     {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "12", "DIE2,12;"},  // U+8D83
-    {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "12", "QIE4,12;"},  // U+8D84
+    {L"j\u016B", L"J\u016B", L"J\u016A", L"\u3110\u3129", "12", "JU1,12;"},  // U+8D84
     {L"ch\u0101o", L"Ch\u0101o", L"CH\u0100O", L"\u3114\u3120", "12", "CHAO1,12;"},  // U+8D85
     {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "12", "DI1,12;"},  // U+8D86
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "12", "XI4,12;"},  // U+8D87
@@ -825,7 +825,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "10", "TA1,10;"},  // U+8DBF
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+8DC0
     {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "11", "BA4,11;"},  // U+8DC1
-    {L"q\u01D0", L"Q\u01D0", L"Q\u01CF", L"\u3111\u3127\u02C7", "11", "QI3,11;"},  // U+8DC2
+    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+8DC2
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "11", "YUE4,11;"},  // U+8DC3
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124\u02CB", "11", "QIANG1,11;"},  // U+8DC4
     {L"tu\u00F2", L"Tu\u00F2", L"TU\u00D2", L"\u310A\u3128\u311B\u02CB", "12", "TUO4,12;"},  // U+8DC5
@@ -856,7 +856,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "12", "LI4,12;"},  // U+8DDE
     {L"g\u0113n", L"G\u0113n", L"G\u0112N", L"\u310D\u3123", "13", "GEN1,13;"},  // U+8DDF
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "13", "YI2,13;"},  // U+8DE0
-    {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "13", "JI1,13;"},  // U+8DE1
+    {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "13", "JI4,13;"},  // U+8DE1
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u3128\u311B\u02CB", "13", "DAI4,13;"},  // U+8DE2
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "13", "XIAN3,13;"},  // U+8DE3
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "13", "JIAO1,13;"},  // U+8DE4
@@ -871,7 +871,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"xi\u00E1ng", L"Xi\u00E1ng", L"XI\u00C1NG", L"\u3112\u3127\u3124\u02CA", "13", "XIANG2,13;"},  // U+8DED
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "13", "CHI4,13;"},  // U+8DEE
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "13", "LU4,13;"},  // U+8DEF
-    {L"pi\u00E1n", L"Pi\u00E1n", L"PI\u00C1N", L"\u3106\u3127\u3122\u02CA", "13", "PIAN2,13;"},  // U+8DF0
+    {L"b\u00E8ng", L"B\u00E8ng", L"B\u00C8NG", L"\u3105\u3125\u02CB", "13", "BENG4,13;"},  // U+8DF0
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "13", "ZHI4,13;"},  // U+8DF1
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311A\u02CA", "13", "JIE2,13;"},  // U+8DF2
     {L"ti\u00E0o", L"Ti\u00E0o", L"TI\u00C0O", L"\u310A\u3127\u3120\u02CB", "13", "TIAO4,13;"},  // U+8DF3
@@ -1010,7 +1010,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "19", "LIN4,19;"},  // U+8E78
     {L"t\u00E1", L"T\u00E1", L"T\u00C1", L"\u310A\u311A\u02CA", "19", "TA2,19;"},  // U+8E79
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "19", "QIAO1,19;"},  // U+8E7A
-    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "19", "QIAO1,19;"},  // U+8E7B
+    {L"ju\u0113", L"Ju\u0113", L"JU\u0112", L"\u3110\u3129\u311D", "19", "JUE1,19;"},  // U+8E7B
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "19", "PU3,19;"},  // U+8E7C
     {L"li\u0101o", L"Li\u0101o", L"LI\u0100O", L"\u310C\u3127\u3120", "19", "LIAO1,19;"},  // U+8E7D
     {L"d\u016Bn", L"D\u016Bn", L"D\u016AN", L"\u3109\u3128\u3123", "19", "DUN1,19;"},  // U+8E7E
@@ -1090,7 +1090,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "24", "YING1,24;"},  // U+8EC8
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u00B7\u3129", "27", "YU4,27;"},  // U+8EC9
     {L"ch\u0113", L"Ch\u0113", L"CH\u0112", L"\u3114\u311C", "7", "CHE1,07;"},  // U+8ECA
-    {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "8", "YA4,08;"},  // U+8ECB
+    {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3113\u311A\u02CA", "8", "ZHA2,08;"},  // U+8ECB
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "9", "GUI3,09;"},  // U+8ECC
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "9", "JUN1,09;"},  // U+8ECD
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "10", "WEI4,10;"},  // U+8ECE

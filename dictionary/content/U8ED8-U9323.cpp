@@ -146,7 +146,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u00B7\u310C\u3128", "23", "LU2,23;"},  // U+8F64
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "26", "LIN4,26;"},  // U+8F65
     {L"ch\u0113", L"Ch\u0113", L"CH\u0112", L"\u3114\u311C", "4", "CHE1,04;"},  // U+8F66
-    {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "5", "YA4,05;"},  // U+8F67
+    {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3113\u311A\u02CA", "5", "ZHA2,05;"},  // U+8F67
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "6", "GUI3,06;"},  // U+8F68
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "7", "XUAN1,07;"},  // U+8F69
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "7", "DAI4,07;"},  // U+8F6A
@@ -203,7 +203,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "12", "CI2,12;"},  // U+8F9D
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "13", "CI2,13;"},  // U+8F9E
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3106\u3127\u02CB", "13", "BI4,13;"},  // U+8F9F
-    {L"zu\u00EC", L"Zu\u00EC", L"ZU\u00CC", L"\u3117\u3128\u311F\u02CB", "13", "ZUI4,13;"},  // U+8FA0
+    {L"zu\u012B", L"Zu\u012B", L"ZU\u012A", L"\u3117\u3128\u311F", "13", "ZUI1,13;"},  // U+8FA0
     {L"bi\u00E0n", L"Bi\u00E0n", L"BI\u00C0N", L"\u3105\u3127\u3122\u02CB", "14", "BIAN4,14;"},  // U+8FA1
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+8FA2
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "14", "LA4,14;"},  // U+8FA3
@@ -410,7 +410,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "14", "SU4,14;"},  // U+906C
     {L"z\u0101o", L"Z\u0101o", L"Z\u0100O", L"\u3117\u3120", "14", "ZAO1,14;"},  // U+906D
     {L"zh\u0113", L"Zh\u0113", L"ZH\u0112", L"\u3113\u311C", "14", "ZHE1,14;"},  // U+906E
-    {L"d\u00F9n", L"D\u00F9n", L"D\u00D9N", L"\u3109\u3128\u3123\u02CB", "14", "DUN4,14;"},  // U+906F
+    {L"q\u016Bn", L"Q\u016Bn", L"Q\u016AN", L"\u3111\u3129\u3123", "14", "QUN1,14;"},  // U+906F
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "14", "DI4,14;"},  // U+9070
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "14", "LOU2,14;"},  // U+9071
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "15", "CHI2,15;"},  // U+9072
@@ -578,7 +578,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "12", "WU1,12;"},  // U+9114
     {L"xi\u0101ng", L"Xi\u0101ng", L"XI\u0100NG", L"\u3112\u3127\u3124", "12", "XIANG1,12;"},  // U+9115
     {L"y\u00FAn", L"Y\u00FAn", L"Y\u00DAN", L"\u3129\u3123\u02CA", "12", "YUN2,12;"},  // U+9116
-    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "12", "QIAO1,12;"},  // U+9117
+    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "12", "HAO4,12;"},  // U+9117
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "13", "YONG1,13;"},  // U+9118
     {L"b\u01D0", L"B\u01D0", L"B\u01CF", L"\u3105\u3127\u02C7", "13", "BI3,13;"},  // U+9119
     {L"m\u00E0o", L"M\u00E0o", L"M\u00C0O", L"\u3107\u3120\u02CB", "12", "MAO4,12;"},  // U+911A
@@ -790,7 +790,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"z\u01D0", L"Z\u01D0", L"Z\u01CF", L"\u3117\u02C7", "11", "ZI3,11;"},  // U+91E8
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "11", "FAN2,11;"},  // U+91E9
     {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "11", "HUA2,11;"},  // U+91EA
-    {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "11", "WU1,11;"},  // U+91EB
+    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "11", "HUA2,11;"},  // U+91EB
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "11", "HAN4,11;"},  // U+91EC
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "11", "GANG1,11;"},  // U+91ED
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "11", "QI2,11;"},  // U+91EE
@@ -808,7 +808,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "11", "QIAN1,11;"},  // U+91FA
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "11", "QIU2,11;"},  // U+91FB
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "11", "JIAN4,11;"},  // U+91FC
-    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "12", "PI1,12;"},  // U+91FD
+    {L"p\u00EC", L"P\u00EC", L"P\u00CC", L"\u3106\u3127\u02CB", "12", "PI4,12;"},  // U+91FD
     {L"y\u00E9", L"Y\u00E9", L"Y\u00C9", L"\u3127\u311A\u02CA", "12", "YE2,12;"},  // U+91FE
     {L"j\u012Bn", L"J\u012Bn", L"J\u012AN", L"\u3110\u3127\u3123", "12", "JIN1,12;"},  // U+91FF
     {L"b\u01CE", L"B\u01CE", L"B\u01CD", L"\u3105\u311A\u02C7", "12", "BA3,12;"},  // U+9200
@@ -886,7 +886,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "13", "TA1,13;"},  // U+9248
     {L"xu\u00E0n", L"Xu\u00E0n", L"XU\u00C0N", L"\u3112\u3129\u3122\u02CB", "13", "XUAN4,13;"},  // U+9249
     {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "13", "ZHAO1,13;"},  // U+924A
-    {L"p\u00E1o", L"P\u00E1o", L"P\u00C1O", L"\u3106\u3120\u02CA", "13", "PAO2,13;"},  // U+924B
+    {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "13", "BAO4,13;"},  // U+924B
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "13", "HE2,13;"},  // U+924C
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "13", "BI4,13;"},  // U+924D
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "13", "SHENG1,13;"},  // U+924E
@@ -965,7 +965,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "14", "XIANG4,14;"},  // U+9297
     {L"m\u00EDng", L"M\u00EDng", L"M\u00CDNG", L"\u3107\u3127\u3125\u02CA", "14", "MING2,14;"},  // U+9298
     {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "14", "KUA3,14;"},  // U+9299
-    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "14", "YAO2,14;"},  // U+929A
+    {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "14", "DIAO4,14;"},  // U+929A
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "14", "XIAN1,14;"},  // U+929B
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "14", "XIAN2,14;"},  // U+929C
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "14", "XIU1,14;"},  // U+929D
@@ -989,7 +989,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "14", "SI1,14;"},  // U+92AF
     {L"\u0101i", L"\u0100i", L"\u0100I", L"\u311E", "14", "AI1,14;"},  // U+92B0
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "14", "DIAO4,14;"},  // U+92B1
-    {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "15", "HAN4,15;"},  // U+92B2
+    {L"g\u0101n", L"G\u0101n", L"G\u0100N", L"\u310D\u3122", "15", "GAN1,15;"},  // U+92B2
     {L"ru\u00EC", L"Ru\u00EC", L"RU\u00CC", L"\u3116\u3128\u311F\u02CB", "15", "RUI4,15;"},  // U+92B3
     {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "15", "SHI4,15;"},  // U+92B4
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "15", "KENG1,15;"},  // U+92B5

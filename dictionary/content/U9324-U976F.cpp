@@ -12,7 +12,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ti\u01CEn", L"Ti\u01CEn", L"TI\u01CDN", L"\u310A\u3127\u3122\u02C7", "16", "TIAN3,16;"},  // U+932A
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "16", "XI1,16;"},  // U+932B
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "16", "LIAN4,16;"},  // U+932C
-    {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "16", "TAO2,16;"},  // U+932D
+    {L"di\u0101o", L"Di\u0101o", L"DI\u0100O", L"\u3109\u3127\u3120", "16", "DIAO1,16;"},  // U+932D
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "16", "GU4,16;"},  // U+932E
     {L"cu\u00F2", L"Cu\u00F2", L"CU\u00D2", L"\u3118\u3128\u311B\u02CB", "16", "CUO4,16;"},  // U+932F
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "16", "SHU4,16;"},  // U+9330
@@ -38,9 +38,9 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"li\u00E0ng", L"Li\u00E0ng", L"LI\u00C0NG", L"\u310C\u3127\u3124\u02CB", "16", "LIANG4,16;"},  // U+9344
     {L"f\u01CE", L"F\u01CE", L"F\u01CD", L"\u00B7\u3108\u311A", "16", "FA3,16;"},  // U+9345
     {L"m\u00E9n", L"M\u00E9n", L"M\u00C9N", L"\u3107\u3123\u02CA", "16", "MEN2,16;"},  // U+9346
-    {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "17", "JIE1,17;"},  // U+9347
+    {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "17", "KAI3,17;"},  // U+9347
     {L"y\u0101ng", L"Y\u0101ng", L"Y\u0100NG", L"\u3127\u3125", "16", "YANG1,16;"},  // U+9348
-    {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "17", "CHI2,17;"},  // U+9349
+    {L"d\u012B", L"D\u012B", L"D\u012A", L"\u3109\u3127", "17", "DI1,17;"},  // U+9349
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "17", "LIAN4,17;"},  // U+934A
     {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "16", "GUO1,16;"},  // U+934B
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "17", "XIAN3,17;"},  // U+934C
@@ -104,11 +104,11 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u00B7\u3111\u3127\u3122", "17", "QIAN2,17;"},  // U+9386
     {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "17", "MEI2,17;"},  // U+9387
     {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "17", "SUO3,17;"},  // U+9388
-    {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "18", "DA2,18;"},  // U+9389
+    {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "18", "TA4,18;"},  // U+9389
     {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "18", "BANG4,18;"},  // U+938A
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "18", "XIA2,18;"},  // U+938B
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "18", "LIAN2,18;"},  // U+938C
-    {L"su\u01D2", L"Su\u01D2", L"SU\u01D1", L"\u3119\u3128\u311B\u02C7", "18", "SUO3,18;"},  // U+938D
+    {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "18", "SE4,18;"},  // U+938D
     {L"k\u00E0i", L"K\u00E0i", L"K\u00C0I", L"\u310E\u311E\u02CB", "18", "KAI4,18;"},  // U+938E
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+938F
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "18", "YAO2,18;"},  // U+9390
@@ -121,7 +121,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "18", "QIANG1,18;"},  // U+9397
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "18", "GE2,18;"},  // U+9398
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "18", "SHUO4,18;"},  // U+9399
-    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "17", "CHUI2,17;"},  // U+939A
+    {L"du\u012B", L"Du\u012B", L"DU\u012A", L"\u3109\u3128\u311F", "17", "DUI1,17;"},  // U+939A
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "18", "BO2,18;"},  // U+939B
     {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "18", "PAN2,18;"},  // U+939C
     {L"d\u0101", L"D\u0101", L"D\u0100", L"\u3109\u311A", "17", "DA1,17;"},  // U+939D
@@ -130,10 +130,10 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"g\u0101ng", L"G\u0101ng", L"G\u0100NG", L"\u310D\u3124", "18", "GANG1,18;"},  // U+93A0
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "17", "ZI1,17;"},  // U+93A1
     {L"w\u016B", L"W\u016B", L"W\u016A", L"\u3128", "18", "WU1,18;"},  // U+93A2
-    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "18", "YING1,18;"},  // U+93A3
-    {L"hu\u00E0ng", L"Hu\u00E0ng", L"HU\u00C0NG", L"\u310F\u3128\u3124\u02CB", "18", "HUANG4,18;"},  // U+93A4
+    {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "18", "YING2,18;"},  // U+93A3
+    {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "18", "HUANG3,18;"},  // U+93A4
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "18", "TIAO2,18;"},  // U+93A5
-    {L"li\u00F9", L"Li\u00F9", L"LI\u00D9", L"\u310C\u3127\u3121\u02CB", "18", "LIU4,18;"},  // U+93A6
+    {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "18", "LIU2,18;"},  // U+93A6
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "18", "KAI3,18;"},  // U+93A7
     {L"s\u01D4n", L"S\u01D4n", L"S\u01D3N", L"\u3119\u3128\u3123\u02C7", "18", "SUN3,18;"},  // U+93A8
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "18", "SHA1,18;"},  // U+93A9
@@ -178,16 +178,16 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "19", "LIU2,19;"},  // U+93D0
     {L"d\u00ED", L"D\u00ED", L"D\u00CD", L"\u3109\u3127", "19", "DI2,19;"},  // U+93D1
     {L"s\u01CEn", L"S\u01CEn", L"S\u01CDN", L"\u3119\u3122\u02C7", "19", "SAN3,19;"},  // U+93D2
-    {L"z\u01D2ng", L"Z\u01D2ng", L"Z\u01D1NG", L"\u3117\u3128\u3125\u02C7", "19", "ZONG3,19;"},  // U+93D3
+    {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "19", "CONG1,19;"},  // U+93D3
     {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "19", "YI2,19;"},  // U+93D4
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "19", "LU4,19;"},  // U+93D5
-    {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "19", "BIAO1,19;"},  // U+93D6
+    {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "19", "AO2,19;"},  // U+93D6
     {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "19", "KENG1,19;"},  // U+93D7
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "19", "QIANG1,19;"},  // U+93D8
     {L"cu\u012B", L"Cu\u012B", L"CU\u012A", L"\u3118\u3128\u311F", "19", "CUI1,19;"},  // U+93D9
     {L"q\u012B", L"Q\u012B", L"Q\u012A", L"\u3111\u3127", "19", "QI1,19;"},  // U+93DA
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "19", "CHANG2,19;"},  // U+93DB
-    {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "19", "TANG1,19;"},  // U+93DC
+    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "19", "TANG2,19;"},  // U+93DC
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "19", "MAN4,19;"},  // U+93DD
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "19", "YONG1,19;"},  // U+93DE
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "19", "CHAN3,19;"},  // U+93DF
@@ -196,7 +196,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "19", "BIAO1,19;"},  // U+93E2
     {L"sh\u00F9", L"Sh\u00F9", L"SH\u00D9", L"\u3115\u3128\u02CB", "19", "SHU4,19;"},  // U+93E3
     {L"l\u00F2u", L"L\u00F2u", L"L\u00D2U", L"\u310C\u3121\u02CB", "19", "LOU4,19;"},  // U+93E4
-    {L"xi\u00F9", L"Xi\u00F9", L"XI\u00D9", L"\u3112\u3127\u3121\u02CB", "19", "XIU4,19;"},  // U+93E5
+    {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u3127\u3121\u02CB", "19", "YOU4,19;"},  // U+93E5
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "19", "CONG1,19;"},  // U+93E6
     {L"l\u00F3ng", L"L\u00F3ng", L"L\u00D3NG", L"\u310C\u3128\u3125\u02CA", "19", "LONG2,19;"},  // U+93E7
     {L"z\u00E0n", L"Z\u00E0n", L"Z\u00C0N", L"\u3117\u3122\u02CB", "19", "ZAN4,19;"},  // U+93E8
@@ -239,11 +239,11 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "20", "JUE2,20;"},  // U+940D
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "20", "JIAO1,20;"},  // U+940E
     {L"z\u016Bn", L"Z\u016Bn", L"Z\u016AN", L"\u3117\u3128\u3123", "20", "ZUN1,20;"},  // U+940F
-    {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "20", "LIAO2,20;"},  // U+9410
+    {L"li\u00E0o", L"Li\u00E0o", L"LI\u00C0O", L"\u310C\u3127\u3120\u02CB", "20", "LIAO4,20;"},  // U+9410
     {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "20", "QIE4,20;"},  // U+9411
     {L"l\u00E1o", L"L\u00E1o", L"L\u00C1O", L"\u310C\u3120\u02CA", "20", "LAO2,20;"},  // U+9412
     {L"du\u012B", L"Du\u012B", L"DU\u012A", L"\u3109\u3128\u3123", "20", "DUI1,20;"},  // U+9413
-    {L"x\u00EDn", L"X\u00EDn", L"X\u00CDN", L"\u3112\u3127\u3123\u02CA", "20", "XIN2,20;"},  // U+9414
+    {L"ch\u00E1n", L"Ch\u00E1n", L"CH\u00C1N", L"\u3114\u3122\u02CA", "20", "CHAN2,20;"},  // U+9414
     {L"z\u0101n", L"Z\u0101n", L"Z\u0100N", L"\u3117\u3122", "20", "ZAN1,20;"},  // U+9415
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "20", "JI1,20;"},  // U+9416
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "20", "JIAN3,20;"},  // U+9417
@@ -254,7 +254,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"du\u012B", L"Du\u012B", L"DU\u012A", L"\u3109\u3128\u311F", "20", "DUI1,20;"},  // U+941C
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "20", "JUE2,20;"},  // U+941D
     {L"n\u00F2u", L"N\u00F2u", L"N\u00D2U", L"\u310B\u3121\u02CB", "20", "NOU4,20;"},  // U+941E
-    {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "20", "TI4,20;"},  // U+941F
+    {L"z\u0101n", L"Z\u0101n", L"Z\u0100N", L"\u3117\u3122", "20", "ZAN1,20;"},  // U+941F
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "20", "PU3,20;"},  // U+9420
     {L"ti\u011B", L"Ti\u011B", L"TI\u011A", L"\u310A\u3127\u311D\u02C7", "20", "TIE3,20;"},  // U+9421
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "20", "FAN2,20;"},  // U+9422
@@ -270,7 +270,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "21", "HUI4,21;"},  // U+942C
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "20", "YU4,20;"},  // U+942D
     {L"li\u00E1n", L"Li\u00E1n", L"LI\u00C1N", L"\u310C\u3127\u3122\u02CA", "21", "LIAN2,21;"},  // U+942E
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "19", "ZHUO2,19;"},  // U+942F
+    {L"zhu\u014D", L"Zhu\u014D", L"ZHU\u014C", L"\u3113\u3128\u311B", "19", "ZHUO1,19;"},  // U+942F
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "21", "QIAO1,21;"},  // U+9430
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "21", "JIAN4,21;"},  // U+9431
     {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "21", "ZHUO2,21;"},  // U+9432
@@ -280,10 +280,10 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "21", "HUAN2,21;"},  // U+9436
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "20", "YE4,20;"},  // U+9437
     {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3109\u3128\u311B\u02CA", "21", "DUO2,21;"},  // U+9438
-    {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "19", "GUO3,19;"},  // U+9439
+    {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "19", "GUO1,19;"},  // U+9439
     {L"d\u0101ng", L"D\u0101ng", L"D\u0100NG", L"\u3114\u3125", "21", "DANG1,21;"},  // U+943A
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "21", "JU4,21;"},  // U+943B
-    {L"b\u0113n", L"B\u0113n", L"B\u0112N", L"\u3105\u3123", "20", "BEN1,20;"},  // U+943C
+    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3108\u3123\u02CA", "20", "FEN2,20;"},  // U+943C
     {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3109\u311A\u02CA", "20", "DA2,20;"},  // U+943D
     {L"b\u00E8i", L"B\u00E8i", L"B\u00C8I", L"\u3105\u311F\u02CB", "21", "BEI4,21;"},  // U+943E
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "21", "YI4,21;"},  // U+943F
@@ -428,12 +428,12 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "10", "TA1,10;"},  // U+94CA
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "10", "BI4,10;"},  // U+94CB
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "10", "NI2,10;"},  // U+94CC
-    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "10", "PI1,10;"},  // U+94CD
+    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "10", "PI2,10;"},  // U+94CD
     {L"du\u00F3", L"Du\u00F3", L"DU\u00D3", L"\u3109\u3128\u311B\u02CA", "10", "DUO2,10;"},  // U+94CE
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u3112\u3127\u3125\u02CA", "11", "XING2,11;"},  // U+94CF
     {L"k\u00E0o", L"K\u00E0o", L"K\u00C0O", L"\u310E\u3120\u02CB", "11", "KAO4,11;"},  // U+94D0
     {L"l\u01CEo", L"L\u01CEo", L"L\u01CDO", L"\u310C\u3120\u02C7", "11", "LAO3,11;"},  // U+94D1
-    {L"\u00E8r", L"\u00C8r", L"\u00C8R", L"\u3126\u02CB", "11", "ER4,11;"},  // U+94D2
+    {L"\u011Br", L"\u011Ar", L"\u011AR", L"\u3126\u02C7", "11", "ER3,11;"},  // U+94D2
     {L"m\u00E1ng", L"M\u00E1ng", L"M\u00C1NG", L"\u3107\u3124\u02CA", "11", "MANG2,11;"},  // U+94D3
     {L"y\u0101", L"Y\u0101", L"Y\u0100", L"\u3127\u311A", "11", "YA1,11;"},  // U+94D4
     {L"y\u01D2u", L"Y\u01D2u", L"Y\u01D1U", L"\u3127\u3121\u02C7", "11", "YOU3,11;"},  // U+94D5
@@ -522,8 +522,8 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "13", "XIAN1,13;"},  // U+9528
     {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "13", "JUAN3,13;"},  // U+9529
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B", "13", "HUO4,13;"},  // U+952A
-    {L"p\u00F3u", L"P\u00F3u", L"P\u00D3U", L"\u3106\u3121\u02CA", "13", "POU2,13;"},  // U+952B
-    {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "13", "TAN2,13;"},  // U+952C
+    {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "13", "PEI2,13;"},  // U+952B
+    {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "13", "XIAN1,13;"},  // U+952C
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "13", "DING4,13;"},  // U+952D
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "13", "JIAN4,13;"},  // U+952E
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "13", "JU4,13;"},  // U+952F
@@ -558,7 +558,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ju\u0101n", L"Ju\u0101n", L"JU\u0100N", L"\u3110\u3129\u3122", "15", "JUAN1,15;"},  // U+954C
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "15", "NIE4,15;"},  // U+954D
     {L"n\u00E1", L"N\u00E1", L"N\u00C1", L"\u310B\u311A\u02CA", "15", "NA2,15;"},  // U+954E
-    {L"li\u00F9", L"Li\u00F9", L"LI\u00D9", L"\u310C\u3127\u3121\u02CB", "15", "LIU4,15;"},  // U+954F
+    {L"li\u00FA", L"Li\u00FA", L"LI\u00DA", L"\u310C\u3127\u3121\u02CA", "15", "LIU2,15;"},  // U+954F
     {L"g\u01CEo", L"G\u01CEo", L"G\u01CDO", L"\u310F\u3120\u02CB", "15", "GAO3,15;"},  // U+9550
     {L"b\u00E0ng", L"B\u00E0ng", L"B\u00C0NG", L"\u3105\u3124\u02CB", "15", "BANG4,15;"},  // U+9551
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "15", "YI4,15;"},  // U+9552
@@ -586,7 +586,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"p\u01D4", L"P\u01D4", L"P\u01D3", L"\u3106\u3128\u02C7", "17", "PU3,17;"},  // U+9568
     {L"cu\u0101n", L"Cu\u0101n", L"CU\u0100N", L"\u3118\u3128\u3122", "17", "CUAN1,17;"},  // U+9569
     {L"qi\u01CEng", L"Qi\u01CEng", L"QI\u01CDNG", L"\u3111\u3127\u3124", "17", "QIANG3,17;"},  // U+956A
-    {L"d\u0113ng", L"D\u0113ng", L"D\u0112NG", L"\u3109\u3125", "17", "DENG1,17;"},  // U+956B
+    {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "17", "DENG4,17;"},  // U+956B
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B\u02CB", "18", "HUO4,18;"},  // U+956C
     {L"l\u00E9i", L"L\u00E9i", L"L\u00C9I", L"\u310C\u311F\u02CA", "18", "LEI2,18;"},  // U+956D
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "18", "HUAN2,18;"},  // U+956E
@@ -692,7 +692,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "18", "TA4,18;"},  // U+95D2
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "18", "KAI3,18;"},  // U+95D3
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "18", "HE2,18;"},  // U+95D4
-    {L"qu\u0113", L"Qu\u0113", L"QU\u0112", L"\u3111\u3129\u311D", "18", "QUE1,18;"},  // U+95D5
+    {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "18", "QUE4,18;"},  // U+95D5
     {L"chu\u01CEng", L"Chu\u01CEng", L"CHU\u01CDNG", L"\u3114\u3128\u3124\u02C7", "18", "CHUANG3,18;"},  // U+95D6
     {L"gu\u0101n", L"Gu\u0101n", L"GU\u0100N", L"\u310D\u3128\u3122", "18", "GUAN1,18;"},  // U+95D7
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "18", "DOU4,18;"},  // U+95D8
@@ -725,7 +725,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"h\u00F3ng", L"H\u00F3ng", L"H\u00D3NG", L"\u310F\u3128\u3125\u02CA", "7", "HONG2,07;"},  // U+95F3
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "7", "JIAN1,07;"},  // U+95F4
     {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "7", "MIN3,07;"},  // U+95F5
-    {L"k\u0101ng", L"K\u0101ng", L"K\u0100NG", L"\u310E\u3124", "7", "KANG1,07;"},  // U+95F6
+    {L"k\u00E0ng", L"K\u00E0ng", L"K\u00C0NG", L"\u310E\u3124\u02CB", "7", "KANG4,07;"},  // U+95F6
     {L"m\u00E8n", L"M\u00E8n", L"M\u00C8N", L"\u3107\u3123", "7", "MEN4,07;"},  // U+95F7
     {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3113\u311A\u02CA", "8", "ZHA2,08;"},  // U+95F8
     {L"n\u00E0o", L"N\u00E0o", L"N\u00C0O", L"\u310B\u3120\u02CB", "8", "NAO4,08;"},  // U+95F9
@@ -771,7 +771,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "5", "QIAN1,05;"},  // U+9621
     {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "5", "WU4,05;"},  // U+9622
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "5", "GAI4,05;"},  // U+9623
-    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "5", "YI2,05;"},  // U+9624
+    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "5", "ZHI4,05;"},  // U+9624
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "6", "YIN1,06;"},  // U+9625
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "6", "YANG2,06;"},  // U+9626
     {L"d\u01D2u", L"D\u01D2u", L"D\u01D1U", L"\u3109\u3121\u02C7", "6", "DOU3,06;"},  // U+9627
@@ -814,7 +814,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "8", "MO4,08;"},  // U+964C
     {L"ji\u00E0ng", L"Ji\u00E0ng", L"JI\u00C0NG", L"\u3110\u3127\u3124\u02CB", "8", "JIANG4,08;"},  // U+964D
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "8", "SHU1,08;"},  // U+964E
-    {L"du\u00F2", L"Du\u00F2", L"DU\u00D2", L"\u3109\u3128\u311B\u02CB", "8", "DUO4,08;"},  // U+964F
+    {L"su\u00ED", L"Su\u00ED", L"SU\u00CD", L"\u3119\u3128\u311F\u02CA", "8", "SUI2,08;"},  // U+964F
     {L"xi\u00E0n", L"Xi\u00E0n", L"XI\u00C0N", L"\u3112\u3127\u3122\u02CB", "8", "XIAN4,08;"},  // U+9650
     {L"\u00E9r", L"\u00C9r", L"\u00C9R", L"\u3126\u02CA", "8", "ER2,08;"},  // U+9651
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "8", "GUI3,08;"},  // U+9652
@@ -842,9 +842,9 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "9", "YUN3,09;"},  // U+9668
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "9", "XIAN3,09;"},  // U+9669
     {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "10", "PEI2,10;"},  // U+966A
-    {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "10", "FEI4,10;"},  // U+966B
+    {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "10", "PEI2,10;"},  // U+966B
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "10", "ZOU1,10;"},  // U+966C
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "10", "YI4,10;"},  // U+966D
+    {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "10", "YI1,10;"},  // U+966D
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "10", "DUI4,10;"},  // U+966E
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "10", "LUN2,10;"},  // U+966F
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "10", "YIN1,10;"},  // U+9670
@@ -892,7 +892,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "13", "TANG2,13;"},  // U+969A
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "13", "JI4,13;"},  // U+969B
     {L"zh\u00E0ng", L"Zh\u00E0ng", L"ZH\u00C0NG", L"\u3113\u3124\u02CB", "13", "ZHANG4,13;"},  // U+969C
-    {L"d\u01CEo", L"D\u01CEo", L"D\u01CDO", L"\u3109\u3120\u02C7", "13", "DAO3,13;"},  // U+969D
+    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "13", "WU4,13;"},  // U+969D
     {L"\u00E1o", L"\u00C1o", L"\u00C1O", L"\u3120\u02CA", "12", "AO2,12;"},  // U+969E
     {L"x\u00EC", L"X\u00EC", L"X\u00CC", L"\u3112\u3127\u02CB", "13", "XI4,13;"},  // U+969F
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "13", "YIN3,13;"},  // U+96A0
@@ -901,7 +901,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "14", "LIN2,14;"},  // U+96A3
     {L"tu\u00ED", L"Tu\u00ED", L"TU\u00CD", L"\u310A\u3128\u311F\u02CA", "14", "TUI2,14;"},  // U+96A4
     {L"d\u00E8ng", L"D\u00E8ng", L"D\u00C8NG", L"\u3109\u3125\u02CB", "14", "DENG4,14;"},  // U+96A5
-    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "15", "PI2,15;"},  // U+96A6
+    {L"ji\u01CEo", L"Ji\u01CEo", L"JI\u01CDO", L"\u3110\u3127\u3120\u02C7", "15", "JIAO3,15;"},  // U+96A6
     {L"su\u00EC", L"Su\u00EC", L"SU\u00CC", L"\u3119\u3128\u311F\u02CB", "14", "SUI4,14;"},  // U+96A7
     {L"su\u00ED", L"Su\u00ED", L"SU\u00CD", L"\u3119\u3128\u311F\u02CA", "14", "SUI2,14;"},  // U+96A8
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3129\u02CB", "14", "AO4,14;"},  // U+96A9
@@ -972,7 +972,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"xu\u011B", L"Xu\u011B", L"XU\u011A", L"\u3112\u3129\u311D\u02C7", "11", "XUE3,11;"},  // U+96EA
     {L"n\u01CE", L"N\u01CE", L"N\u01CD", L"\u310B\u311A\u02C7", "11", "NA3,11;"},  // U+96EB
     {L"f\u01D2u", L"F\u01D2u", L"F\u01D1U", L"\u3108\u3121\u02C7", "12", "FOU3,12;"},  // U+96EC
-    {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "11", "SE4,11;"},  // U+96ED
+    {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3119\u311C\u02CB", "12", "SE4,12;"},  // U+96ED
     {L"m\u00F9", L"M\u00F9", L"M\u00D9", L"\u3107\u3128\u02CB", "12", "MU4,12;"},  // U+96EE
     {L"w\u00E9n", L"W\u00E9n", L"W\u00C9N", L"\u3128\u3123\u02CA", "12", "WEN2,12;"},  // U+96EF
     {L"f\u0113n", L"F\u0113n", L"F\u0112N", L"\u3108\u3123", "12", "FEN1,12;"},  // U+96F0

@@ -11,7 +11,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"ni\u01D4", L"Ni\u01D4", L"NI\u01D3", L"\u310B\u3127\u3121\u02C7", "13", "NIU3,13;"},  // U+9775
     {L"b\u01CE", L"B\u01CE", L"B\u01CD", L"\u3105\u311A\u02C7", "13", "BA3,13;"},  // U+9776
     {L"y\u01D0n", L"Y\u01D0n", L"Y\u01CFN", L"\u3127\u3123\u02C7", "13", "YIN3,13;"},  // U+9777
-    {L"t\u0101", L"T\u0101", L"T\u0100", L"\u310A\u311A", "12", "TA1,12;"},  // U+9778
+    {L"s\u01CE", L"S\u01CE", L"S\u01CD", L"\u3119\u311A\u02C7", "12", "SA3,12;"},  // U+9778
     {L"n\u00E0", L"N\u00E0", L"N\u00C0", L"\u310B\u311A\u02CB", "13", "NA4,13;"},  // U+9779
     {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "14", "MO4,14;"},  // U+977A
     {L"z\u01D4", L"Z\u01D4", L"Z\u01D3", L"\u3117\u3128\u02C7", "14", "ZU3,14;"},  // U+977B
@@ -80,7 +80,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "20", "TANG1,20;"},  // U+97BA
     {L"l\u00F3u", L"L\u00F3u", L"L\u00D3U", L"\u310C\u3121\u02CA", "20", "LOU2,20;"},  // U+97BB
     {L"gu\u00EC", L"Gu\u00EC", L"GU\u00CC", L"\u310D\u3128\u311F\u02CB", "21", "GUI4,21;"},  // U+97BC
-    {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "21", "QIAO1,21;"},  // U+97BD
+    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "21", "QIAO2,21;"},  // U+97BD
     {L"xu\u0113", L"Xu\u0113", L"XU\u0112", L"\u3112\u3129\u311D", "19", "XUE1,19;"},  // U+97BE
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "21", "JI1,21;"},  // U+97BF
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "22", "JIAN1,22;"},  // U+97C0
@@ -101,7 +101,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"qu\u00E0n", L"Qu\u00E0n", L"QU\u00C0N", L"\u3111\u3129\u3122\u02CB", "15", "QUAN4,15;"},  // U+97CF
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "15", "GE2,15;"},  // U+97D0
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "15", "WEI3,15;"},  // U+97D1
-    {L"qi\u00E0o", L"Qi\u00E0o", L"QI\u00C0O", L"\u3111\u3127\u3120\u02CB", "16", "QIAO4,16;"},  // U+97D2
+    {L"sh\u0101o", L"Sh\u0101o", L"SH\u0100O", L"\u3115\u3120", "16", "SHAO1,16;"},  // U+97D2
     {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "17", "HAN2,17;"},  // U+97D3
     {L"ch\u00E0ng", L"Ch\u00E0ng", L"CH\u00C0NG", L"\u3114\u3124\u02CB", "17", "CHANG4,17;"},  // U+97D4
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "17", "KUO4,17;"},  // U+97D5
@@ -231,7 +231,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"k\u01CEn", L"K\u01CEn", L"K\u01CDN", L"\u310E\u3122\u02C7", "18", "KAN3,18;"},  // U+9851
     {L"y\u00F3ng", L"Y\u00F3ng", L"Y\u00D3NG", L"\u3129\u3125\u02CA", "18", "YONG2,18;"},  // U+9852
     {L"zhu\u0101n", L"Zhu\u0101n", L"ZHU\u0100N", L"\u3113\u3128\u3122", "18", "ZHUAN1,18;"},  // U+9853
-    {L"y\u00E1n", L"Y\u00E1n", L"Y\u00C1N", L"\u3127\u3122\u02CA", "18", "YAN2,18;"},  // U+9854
+    {L"y\u00E1", L"Y\u00E1", L"Y\u00C1", L"\u3127\u311A\u02CA", "18", "YA2,18;"},  // U+9854
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "18", "XIAN3,18;"},  // U+9855
     {L"x\u00ECn", L"X\u00ECn", L"X\u00CCN", L"\u3112\u3127\u3123\u02CB", "19", "XIN4,19;"},  // U+9856
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "19", "YI3,19;"},  // U+9857
@@ -248,7 +248,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"m\u0101n", L"M\u0101n", L"M\u0100N", L"\u3107\u3122", "20", "MAN1,20;"},  // U+9862
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "20", "CU4,20;"},  // U+9863
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "21", "YAO2,21;"},  // U+9864
-    {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "21", "HUI1,21;"},  // U+9865
+    {L"h\u00E0o", L"H\u00E0o", L"H\u00C0O", L"\u310F\u3120\u02CB", "21", "HAO4,21;"},  // U+9865
     {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "21", "QIAO2,21;"},  // U+9866
     {L"g\u00F9", L"G\u00F9", L"G\u00D9", L"\u310D\u3128\u02CB", "21", "GU4,21;"},  // U+9867
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "21", "XUN4,21;"},  // U+9868
@@ -423,12 +423,12 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "15", "BO1,15;"},  // U+9911
     {L"n\u011Bi", L"N\u011Bi", L"N\u011AI", L"\u310B\u311F\u02C7", "15", "NEI3,15;"},  // U+9912
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "15", "E4,15;"},  // U+9913
-    {L"b\u016B", L"B\u016B", L"B\u016A", L"\u3105\u3128", "15", "BU1,15;"},  // U+9914
+    {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "15", "BU4,15;"},  // U+9914
     {L"j\u00F9n", L"J\u00F9n", L"J\u00D9N", L"\u3110\u3129\u3123\u02CB", "15", "JUN4,15;"},  // U+9915
     {L"d\u00F2u", L"D\u00F2u", L"D\u00D2U", L"\u3109\u3121\u02CB", "15", "DOU4,15;"},  // U+9916
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+9917
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3129\u02CA", "15", "YU2,15;"},  // U+9918
-    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "15", "SHI4,15;"},  // U+9919
+    {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "15", "XI1,15;"},  // U+9919
     {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "16", "YAO2,16;"},  // U+991A
     {L"h\u00FAn", L"H\u00FAn", L"H\u00DAN", L"\u310F\u3128\u3123\u02CA", "16", "HUN2,16;"},  // U+991B
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "16", "GUO3,16;"},  // U+991C
@@ -467,7 +467,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"ku\u00EC", L"Ku\u00EC", L"KU\u00CC", L"\u310E\u3128\u311F\u02CB", "17", "KUI4,17;"},  // U+993D
     {L"li\u00F9", L"Li\u00F9", L"LI\u00D9", L"\u310C\u3127\u3121\u02CA", "18", "LIU4,18;"},  // U+993E
     {L"s\u014Du", L"S\u014Du", L"S\u014CU", L"\u3119\u3121", "17", "SOU1,17;"},  // U+993F
-    {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "18", "TAO2,18;"},  // U+9940
+    {L"t\u0101o", L"T\u0101o", L"T\u0100O", L"\u310A\u3120", "18", "TAO1,18;"},  // U+9940
     {L"y\u00E8", L"Y\u00E8", L"Y\u00C8", L"\u3127\u311D\u02CB", "18", "YE4,18;"},  // U+9941
     {L"w\u0113n", L"W\u0113n", L"W\u0112N", L"\u00B7\u3128\u3123", "17", "WEN1,17;"},  // U+9942
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "18", "MO2,18;"},  // U+9943
@@ -483,7 +483,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"sh\u00E0n", L"Sh\u00E0n", L"SH\u00C0N", L"\u3115\u3122\u02CB", "20", "SHAN4,20;"},  // U+994D
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "20", "CHI4,20;"},  // U+994E
     {L"d\u00E0n", L"D\u00E0n", L"D\u00C0N", L"\u3109\u3122\u02CB", "20", "DAN4,20;"},  // U+994F
-    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "20", "YI4,20;"},  // U+9950
+    {L"y\u0113", L"Y\u0113", L"Y\u0112", L"\u3127\u311D", "20", "YE1,20;"},  // U+9950
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127", "20", "JI1,20;"},  // U+9951
     {L"r\u00E1o", L"R\u00E1o", L"R\u00C1O", L"\u3116\u3120\u02CA", "20", "RAO2,20;"},  // U+9952
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "20", "CHENG1,20;"},  // U+9953
@@ -583,7 +583,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "13", "TUO2,13;"},  // U+99B1
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "13", "ZHE2,13;"},  // U+99B2
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "13", "CHI2,13;"},  // U+99B3
-    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "13", "XUN2,13;"},  // U+99B4
+    {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "13", "XUN4,13;"},  // U+99B4
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "13", "ZHU4,13;"},  // U+99B5
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "14", "ZHI1,14;"},  // U+99B6
     {L"p\u00E8i", L"P\u00E8i", L"P\u00C8I", L"\u3106\u311F\u02CB", "14", "PEI4,14;"},  // U+99B7
@@ -608,7 +608,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"p\u01D2", L"P\u01D2", L"P\u01D1", L"\u3106\u311B\u02C7", "15", "PO3,15;"},  // U+99CA
     {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "15", "ZHAO1,15;"},  // U+99CB
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "15", "YUAN1,15;"},  // U+99CC
-    {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "15", "PENG1,15;"},  // U+99CD
+    {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "15", "PEI2,15;"},  // U+99CD
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "15", "ZHOU4,15;"},  // U+99CE
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "14", "JU4,14;"},  // U+99CF
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "15", "ZHU4,15;"},  // U+99D0
@@ -618,7 +618,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"z\u01CEng", L"Z\u01CEng", L"Z\u01CDNG", L"\u3117\u3124\u02C7", "15", "ZANG3,15;"},  // U+99D4
     {L"ji\u00E0", L"Ji\u00E0", L"JI\u00C0", L"\u3110\u3127\u311A\u02CB", "15", "JIA4,15;"},  // U+99D5
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "15", "LING2,15;"},  // U+99D6
-    {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "15", "ZHEN3,15;"},  // U+99D7
+    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "15", "ZHEN1,15;"},  // U+99D7
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u3109\u311E\u02CB", "15", "TAI2,15;"},  // U+99D8
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "15", "FU4,15;"},  // U+99D9
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "15", "YANG3,15;"},  // U+99DA
@@ -776,7 +776,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"r\u00EC", L"R\u00EC", L"R\u00CC", L"\u3116\u02CB", "7", "RI4,07;"},  // U+9A72
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "7", "BO2,07;"},  // U+9A73
     {L"l\u01D8", L"L\u01D8", L"L\u01D7", L"\u310C\u3129\u02CA", "7", "LV2,07;"},  // U+9A74
-    {L"z\u00F9", L"Z\u00F9", L"Z\u00D9", L"\u3117\u3128\u02CB", "8", "ZU4,08;"},  // U+9A75
+    {L"z\u01CEng", L"Z\u01CEng", L"Z\u01CDNG", L"\u3117\u3124\u02C7", "8", "ZANG3,08;"},  // U+9A75
     {L"sh\u01D0", L"Sh\u01D0", L"SH\u01CF", L"\u3115\u02C7", "8", "SHI3,08;"},  // U+9A76
     {L"s\u00EC", L"S\u00EC", L"S\u00CC", L"\u3119\u02CB", "8", "SI4,08;"},  // U+9A77
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "8", "FU4,08;"},  // U+9A78
@@ -822,7 +822,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"pi\u00E0o", L"Pi\u00E0o", L"PI\u00C0O", L"\u3105\u3127\u3120", "14", "PIAO4,14;"},  // U+9AA0
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "14", "LUO2,14;"},  // U+9AA1
     {L"c\u014Dng", L"C\u014Dng", L"C\u014CNG", L"\u3118\u3128\u3125", "14", "CONG1,14;"},  // U+9AA2
-    {L"zh\u00E0n", L"Zh\u00E0n", L"ZH\u00C0N", L"\u3113\u3122\u02CB", "15", "ZHAN4,15;"},  // U+9AA3
+    {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "15", "CHAN3,15;"},  // U+9AA3
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "17", "ZHOU4,17;"},  // U+9AA4
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "19", "JI4,19;"},  // U+9AA5
     {L"shu\u0101ng", L"Shu\u0101ng", L"SHU\u0100NG", L"\u3115\u3128\u3124", "20", "SHUANG1,20;"},  // U+9AA6
@@ -927,7 +927,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "19", "ZONG1,19;"},  // U+9B09
     {L"sh\u00F9n", L"Sh\u00F9n", L"SH\u00D9N", L"\u3115\u3128\u3123\u02CB", "19", "SHUN4,19;"},  // U+9B0A
     {L"ji\u01CEn", L"Ji\u01CEn", L"JI\u01CDN", L"\u3110\u3127\u3122\u02C7", "19", "JIAN3,19;"},  // U+9B0B
-    {L"tu\u01D2", L"Tu\u01D2", L"TU\u01D1", L"\u310A\u3128\u311B\u02C7", "19", "TUO3,19;"},  // U+9B0C
+    {L"chu\u00ED", L"Chu\u00ED", L"CHU\u00CD", L"\u3114\u3128\u311F\u02CA", "19", "CHUI2,19;"},  // U+9B0C
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "19", "HU2,19;"},  // U+9B0D
     {L"l\u00E0", L"L\u00E0", L"L\u00C0", L"\u310C\u311A\u02CB", "19", "LA4,19;"},  // U+9B0E
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "19", "JIU1,19;"},  // U+9B0F
@@ -945,7 +945,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3127\u311D\u02CB", "22", "LIE4,22;"},  // U+9B1B
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "22", "QIAN1,22;"},  // U+9B1C
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "22", "QIAN1,22;"},  // U+9B1D
-    {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "23", "NANG2,23;"},  // U+9B1E
+    {L"n\u00E0ng", L"N\u00E0ng", L"N\u00C0NG", L"\u310B\u3124\u02CB", "23", "NANG4,23;"},  // U+9B1E
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "23", "HUAN2,23;"},  // U+9B1F
     {L"ku\u00F2", L"Ku\u00F2", L"KU\u00D2", L"\u310E\u3128\u311B\u02CB", "23", "KUO4,23;"},  // U+9B20
     {L"n\u00EDng", L"N\u00EDng", L"N\u00CDNG", L"\u310B\u3127\u3125\u02CA", "24", "NING2,24;"},  // U+9B21
@@ -967,7 +967,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "29", "YU4,29;"},  // U+9B31
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "10", "GE2,10;"},  // U+9B32
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "16", "YAN4,16;"},  // U+9B33
-    {L"f\u01D4", L"F\u01D4", L"F\u01D3", L"\u3108\u3128\u02C7", "17", "FU3,17;"},  // U+9B34
+    {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "17", "LI4,17;"},  // U+9B34
     {L"q\u00EDn", L"Q\u00EDn", L"Q\u00CDN", L"\u3111\u3127\u3123\u02CA", "18", "QIN2,18;"},  // U+9B35
     {L"gu\u012B", L"Gu\u012B", L"GU\u012A", L"\u310D\u3128\u311F", "18", "GUI1,18;"},  // U+9B36
     {L"z\u014Dng", L"Z\u014Dng", L"Z\u014CNG", L"\u3117\u3128\u3125", "19", "ZONG1,19;"},  // U+9B37
@@ -1015,7 +1015,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "14", "DIAO4,14;"},  // U+9B61
     {L"j\u01D0", L"J\u01D0", L"J\u01CF", L"\u3110\u3127\u02C7", "14", "JI3,14;"},  // U+9B62
     {L"y\u00FA", L"Y\u00FA", L"Y\u00DA", L"\u3112\u3129\u02CB", "15", "YU2,15;"},  // U+9B63
-    {L"hu\u00E0", L"Hu\u00E0", L"HU\u00C0", L"\u310F\u3128\u311A\u02CB", "15", "HUA4,15;"},  // U+9B64
+    {L"\u00E9", L"\u00C9", L"\u00C9", L"\u311C\u02CA", "15", "E2,15;"},  // U+9B64
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "14", "E4,14;"},  // U+9B65
     {L"sh\u0101", L"Sh\u0101", L"SH\u0100", L"\u3115\u311A", "15", "SHA1,15;"},  // U+9B66
     {L"h\u00E1ng", L"H\u00E1ng", L"H\u00C1NG", L"\u310F\u3124\u02CA", "15", "HANG2,15;"},  // U+9B67
@@ -1040,7 +1040,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "16", "HE2,16;"},  // U+9B7A
     {L"xi\u00E1", L"Xi\u00E1", L"XI\u00C1", L"\u3112\u3127\u311A\u02CA", "16", "XIA2,16;"},  // U+9B7B
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "16", "QU1,16;"},  // U+9B7C
-    {L"h\u00E1n", L"H\u00E1n", L"H\u00C1N", L"\u310F\u3122\u02CA", "16", "HAN2,16;"},  // U+9B7D
+    {L"h\u0101n", L"H\u0101n", L"H\u0100N", L"\u310F\u3122", "16", "HAN1,16;"},  // U+9B7D
     {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "16", "PI1,16;"},  // U+9B7E
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "16", "LING2,16;"},  // U+9B7F
     {L"tu\u00F3", L"Tu\u00F3", L"TU\u00D3", L"\u310A\u3128\u311B\u02CA", "16", "TUO2,16;"},  // U+9B80
@@ -1056,7 +1056,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "16", "BO2,16;"},  // U+9B8A
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "16", "YOU2,16;"},  // U+9B8B
     {L"g\u01D4n", L"G\u01D4n", L"G\u01D3N", L"\u310D\u3128\u3123\u02C7", "16", "GUN3,16;"},  // U+9B8C
-    {L"p\u012B", L"P\u012B", L"P\u012A", L"\u3106\u3127", "16", "PI1,16;"},  // U+9B8D
+    {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "16", "PI2,16;"},  // U+9B8D
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "16", "NIAN2,16;"},  // U+9B8E
     {L"x\u012Bng", L"X\u012Bng", L"X\u012ANG", L"\u3112\u3127\u3125", "16", "XING1,16;"},  // U+9B8F
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u310A\u311E\u02CA", "16", "TAI2,16;"},  // U+9B90
@@ -1083,7 +1083,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"lu\u00F2", L"Lu\u00F2", L"LU\u00D2", L"\u310C\u3128\u311B\u02CB", "17", "LUO4,17;"},  // U+9BA5
     {L"t\u00F3ng", L"T\u00F3ng", L"T\u00D3NG", L"\u310A\u3128\u3125\u02CA", "17", "TONG2,17;"},  // U+9BA6
     {L"t\u01D0", L"T\u01D0", L"T\u01CF", L"\u310A\u3127\u02C7", "17", "TI3,17;"},  // U+9BA7
-    {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "17", "QI2,17;"},  // U+9BA8
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "17", "YI4,17;"},  // U+9BA8
     {L"b\u00ECng", L"B\u00ECng", L"B\u00CCNG", L"\u3105\u3127\u3125\u02CB", "17", "BING4,17;"},  // U+9BA9
     {L"w\u011Bi", L"W\u011Bi", L"W\u011AI", L"\u3128\u311F\u02C7", "17", "WEI3,17;"},  // U+9BAA
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "17", "JIAO1,17;"},  // U+9BAB

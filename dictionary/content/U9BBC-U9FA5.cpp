@@ -30,7 +30,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "19", "ZI1,19;"},  // U+9BD4
     {L"q\u00ED", L"Q\u00ED", L"Q\u00CD", L"\u3111\u3127\u02CA", "19", "QI2,19;"},  // U+9BD5
     {L"q\u012Bng", L"Q\u012Bng", L"Q\u012ANG", L"\u3111\u3127\u3125", "19", "QING1,19;"},  // U+9BD6
-    {L"zh\u00E8n", L"Zh\u00E8n", L"ZH\u00C8N", L"\u3113\u3123\u02CB", "18", "ZHEN4,18;"},  // U+9BD7
+    {L"xi\u01CEng", L"Xi\u01CEng", L"XI\u01CDNG", L"\u3112\u3127\u3124\u02C7", "18", "XIANG3,18;"},  // U+9BD7
     {L"n\u011Bi", L"N\u011Bi", L"N\u011AI", L"\u310B\u311F\u02C7", "19", "NEI3,19;"},  // U+9BD8
     {L"ch\u00FAn", L"Ch\u00FAn", L"CH\u00DAN", L"\u3114\u3128\u3123\u02CA", "19", "CHUN2,19;"},  // U+9BD9
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "19", "JI4,19;"},  // U+9BDA
@@ -91,7 +91,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "20", "YANG2,20;"},  // U+9C11
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "20", "FU4,20;"},  // U+9C12
     {L"s\u0101i", L"S\u0101i", L"S\u0100I", L"\u3119\u311E", "20", "SAI1,20;"},  // U+9C13
-    {L"g\u01CEn", L"G\u01CEn", L"G\u01CDN", L"\u310D\u3122\u02C7", "20", "GAN3,20;"},  // U+9C14
+    {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "20", "JIAN1,20;"},  // U+9C14
     {L"xi\u0101", L"Xi\u0101", L"XI\u0100", L"\u3112\u3127\u311A", "20", "XIA1,20;"},  // U+9C15
     {L"tu\u01D2", L"Tu\u01D2", L"TU\u01D1", L"\u310A\u3128\u311B\u02C7", "20", "TUO3,20;"},  // U+9C16
     {L"h\u00FA", L"H\u00FA", L"H\u00DA", L"\u310F\u3128\u02CA", "20", "HU2,20;"},  // U+9C17
@@ -203,13 +203,13 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"l\u01D4", L"L\u01D4", L"L\u01D3", L"\u310C\u3128\u02C7", "12", "LU3,12;"},  // U+9C81
     {L"f\u00E1ng", L"F\u00E1ng", L"F\u00C1NG", L"\u3108\u3124\u02CA", "12", "FANG2,12;"},  // U+9C82
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "12", "BA1,12;"},  // U+9C83
-    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "13", "HE2,13;"},  // U+9C84
+    {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "16", "HE2,16;"},  // U+9C84
     {L"b\u00E0", L"B\u00E0", L"B\u00C0", L"\u3105\u311A\u02CB", "13", "BA4,13;"},  // U+9C85
     {L"p\u00EDng", L"P\u00EDng", L"P\u00CDNG", L"\u3106\u3127\u3125\u02CA", "13", "PING2,13;"},  // U+9C86
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "13", "NIAN2,13;"},  // U+9C87
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "13", "LU2,13;"},  // U+9C88
     {L"y\u00F3u", L"Y\u00F3u", L"Y\u00D3U", L"\u3127\u3121\u02CA", "13", "YOU2,13;"},  // U+9C89
-    {L"zh\u00E0", L"Zh\u00E0", L"ZH\u00C0", L"\u3113\u311A\u02CB", "16", "ZHA4,16;"},  // U+9C8A
+    {L"zh\u01CE", L"Zh\u01CE", L"ZH\u01CD", L"\u3113\u311A\u02C7", "13", "ZHA3,13;"},  // U+9C8A
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "13", "FU4,13;"},  // U+9C8B
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "13", "BO2,13;"},  // U+9C8C
     {L"b\u00E0o", L"B\u00E0o", L"B\u00C0O", L"\u3105\u3120\u02CB", "13", "BAO4,13;"},  // U+9C8D
@@ -260,7 +260,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"sh\u012B", L"Sh\u012B", L"SH\u012A", L"\u3115", "16", "SHI1,16;"},  // U+9CBA
     {L"z\u012B", L"Z\u012B", L"Z\u012A", L"\u3117", "16", "ZI1,16;"},  // U+9CBB
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "17", "FEN4,17;"},  // U+9CBC
-    {L"qi\u00E8", L"Qi\u00E8", L"QI\u00C8", L"\u3111\u3127\u311D\u02CB", "17", "QIE4,17;"},  // U+9CBD
+    {L"di\u00E9", L"Di\u00E9", L"DI\u00C9", L"\u3109\u3127\u311D\u02CA", "17", "DIE2,17;"},  // U+9CBD
     {L"b\u012B", L"B\u012B", L"B\u012A", L"\u3105\u3127", "17", "BI1,17;"},  // U+9CBE
     {L"ch\u00E1ng", L"Ch\u00E1ng", L"CH\u00C1NG", L"\u3114\u3124\u02CA", "17", "CHANG2,17;"},  // U+9CBF
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "17", "TI2,17;"},  // U+9CC0
@@ -483,7 +483,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"t\u00ED", L"T\u00ED", L"T\u00CD", L"\u310A\u3127\u02CA", "20", "TI2,20;"},  // U+9D99
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "20", "E4,20;"},  // U+9D9A
     {L"ji\u0113", L"Ji\u0113", L"JI\u0112", L"\u3110\u3127\u311D", "20", "JIE1,20;"},  // U+9D9B
-    {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "19", "MAO2,19;"},  // U+9D9C
+    {L"m\u00E1o", L"M\u00E1o", L"M\u00C1O", L"\u3107\u3120\u02CA", "20", "MAO2,20;"},  // U+9D9C
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "20", "FU2,20;"},  // U+9D9D
     {L"ch\u016Bn", L"Ch\u016Bn", L"CH\u016AN", L"\u3114\u3128\u3123", "20", "CHUN1,20;"},  // U+9D9E
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "20", "TU2,20;"},  // U+9D9F
@@ -516,9 +516,9 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"j\u012B", L"J\u012B", L"J\u012A", L"\u3110\u3127\u02CA", "21", "JI1,21;"},  // U+9DBA
     {L"g\u01D4", L"G\u01D4", L"G\u01D3", L"\u310F\u3128\u02CA", "20", "GU3,20;"},  // U+9DBB
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "21", "JIAN1,21;"},  // U+9DBC
-    {L"s\u01D4n", L"S\u01D4n", L"S\u01D3N", L"\u3119\u3128\u3123\u02C7", "21", "SUN3,21;"},  // U+9DBD
+    {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "21", "XUN4,21;"},  // U+9DBD
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u310F\u3122\u02CB", "21", "HAN4,21;"},  // U+9DBE
-    {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "20", "CI2,20;"},  // U+9DBF
+    {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "21", "CI2,21;"},  // U+9DBF
     {L"c\u00ED", L"C\u00ED", L"C\u00CD", L"\u3118\u02CA", "20", "CI2,20;"},  // U+9DC0
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "21", "YI4,21;"},  // U+9DC1
     {L"y\u00E0o", L"Y\u00E0o", L"Y\u00C0O", L"\u3127\u3120\u02CB", "21", "YAO4,21;"},  // U+9DC2
@@ -540,7 +540,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"tu\u00E1n", L"Tu\u00E1n", L"TU\u00C1N", L"\u310A\u3128\u3122\u02CA", "22", "TUAN2,22;"},  // U+9DD2
     {L"zh\u00E8", L"Zh\u00E8", L"ZH\u00C8", L"\u3113\u311C\u02CB", "22", "ZHE4,22;"},  // U+9DD3
     {L"\u00E0o", L"\u00C0o", L"\u00C0O", L"\u3120\u02CB", "21", "AO4,21;"},  // U+9DD4
-    {L"y\u01CEo", L"Y\u01CEo", L"Y\u01CDO", L"\u3127\u3120\u02C7", "22", "YAO3,22;"},  // U+9DD5
+    {L"xi\u00E0o", L"Xi\u00E0o", L"XI\u00C0O", L"\u3112\u3127\u3120\u02CB", "22", "XIAO4,22;"},  // U+9DD5
     {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "22", "YI1,22;"},  // U+9DD6
     {L"\u014Du", L"\u014Cu", L"\u014CU", L"\u3121", "22", "OU1,22;"},  // U+9DD7
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "22", "CHI4,22;"},  // U+9DD8
@@ -559,10 +559,10 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"s\u012B", L"S\u012B", L"S\u012A", L"\u3119", "23", "SI1,23;"},  // U+9DE5
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "23", "JIAO1,23;"},  // U+9DE6
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "23", "YI4,23;"},  // U+9DE7
-    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "21", "HUA2,21;"},  // U+9DE8
+    {L"hu\u00E1", L"Hu\u00E1", L"HU\u00C1", L"\u310F\u3128\u311A\u02CA", "23", "HUA2,23;"},  // U+9DE8
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "23", "BI4,23;"},  // U+9DE9
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "23", "YING1,23;"},  // U+9DEA
-    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "23", "SU4,23;"},  // U+9DEB
+    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "24", "SU4,24;"},  // U+9DEB
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "22", "HUANG2,22;"},  // U+9DEC
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "23", "FAN2,23;"},  // U+9DED
     {L"ji\u0101o", L"Ji\u0101o", L"JI\u0100O", L"\u3110\u3127\u3120", "23", "JIAO1,23;"},  // U+9DEE
@@ -611,7 +611,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "28", "YUE4,28;"},  // U+9E19
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "28", "YING1,28;"},  // U+9E1A
     {L"gu\u00E0n", L"Gu\u00E0n", L"GU\u00C0N", L"\u310D\u3128\u3122\u02CB", "28", "GUAN4,28;"},  // U+9E1B
-    {L"x\u016B", L"X\u016B", L"X\u016A", L"\u3112\u3129", "29", "XU1,29;"},  // U+9E1C
+    {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "29", "QU2,29;"},  // U+9E1C
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "30", "LI2,30;"},  // U+9E1D
     {L"lu\u00E1n", L"Lu\u00E1n", L"LU\u00C1N", L"\u310C\u3128\u3122\u02CA", "30", "LUAN2,30;"},  // U+9E1E
     {L"ni\u01CEo", L"Ni\u01CEo", L"NI\u01CDO", L"\u310B\u3127\u3120\u02C7", "5", "NIAO3,05;"},  // U+9E1F
@@ -694,7 +694,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "17", "YU4,17;"},  // U+9E6C
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "18", "LU4,18;"},  // U+9E6D
     {L"hu\u00E1n", L"Hu\u00E1n", L"HU\u00C1N", L"\u310F\u3128\u3122\u02CA", "18", "HUAN2,18;"},  // U+9E6E
-    {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "24", "ZHAN1,24;"},  // U+9E6F
+    {L"zh\u0101n", L"Zh\u0101n", L"ZH\u0100N", L"\u3113\u3122", "18", "ZHAN1,18;"},  // U+9E6F
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "18", "YING1,18;"},  // U+9E70
     {L"h\u00F9", L"H\u00F9", L"H\u00D9", L"\u310F\u3128\u02CB", "18", "HU4,18;"},  // U+9E71
     {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "18", "MENG2,18;"},  // U+9E72
@@ -841,7 +841,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "17", "YUAN2,17;"},  // U+9EFF
     {L"c\u00F9", L"C\u00F9", L"C\u00D9", L"\u3118\u3128\u02CB", "18", "CU4,18;"},  // U+9F00
     {L"q\u00F9", L"Q\u00F9", L"Q\u00D9", L"\u3111\u3129\u02CB", "18", "QU4,18;"},  // U+9F01
-    {L"ch\u00E1o", L"Ch\u00E1o", L"CH\u00C1O", L"\u3114\u3120\u02CA", "18", "CHAO2,18;"},  // U+9F02
+    {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "18", "ZHAO1,18;"},  // U+9F02
     {L"w\u0101", L"W\u0101", L"W\u0100", L"\u3128\u311A", "19", "WA1,19;"},  // U+9F03
     {L"zh\u016B", L"Zh\u016B", L"ZH\u016A", L"\u3113\u3128", "19", "ZHU1,19;"},  // U+9F04
     {L"zh\u012B", L"Zh\u012B", L"ZH\u012A", L"\u3113", "21", "ZHI1,21;"},  // U+9F05
@@ -951,7 +951,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u01D4", L"Ch\u01D4", L"CH\u01D3", L"\u3114\u3128\u02C7", "23", "CHU3,23;"},  // U+9F6D
     {L"y\u01D0", L"Y\u01D0", L"Y\u01CF", L"\u3127\u02C7", "23", "YI3,23;"},  // U+9F6E
     {L"n\u00ED", L"N\u00ED", L"N\u00CD", L"\u310B\u3127\u02CA", "23", "NI2,23;"},  // U+9F6F
-    {L"z\u00E9", L"Z\u00E9", L"Z\u00C9", L"\u3117\u311C\u02CA", "23", "ZE2,23;"},  // U+9F70
+    {L"c\u00E8", L"C\u00E8", L"C\u00C8", L"\u3118\u311C\u02CB", "23", "CE4,23;"},  // U+9F70
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "23", "ZOU1,23;"},  // U+9F71
     {L"q\u01D4", L"Q\u01D4", L"Q\u01D3", L"\u3111\u3129\u02C7", "24", "QU3,24;"},  // U+9F72
     {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "24", "YUN3,24;"},  // U+9F73
@@ -970,7 +970,7 @@ const ReadingRecordText kU9BBCtoU9FA5[] = {
     {L"ch\u00E8n", L"Ch\u00E8n", L"CH\u00C8N", L"\u3114\u3123\u02CB", "10", "CHEN4,10;"},  // U+9F80
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "11", "HE2,11;"},  // U+9F81
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "12", "YIN2,12;"},  // U+9F82
-    {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "13", "ZHA1,13;"},  // U+9F83
+    {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "13", "JU3,13;"},  // U+9F83
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "13", "LING2,13;"},  // U+9F84
     {L"b\u0101o", L"B\u0101o", L"B\u0100O", L"\u3105\u3120", "13", "BAO1,13;"},  // U+9F85
     {L"ti\u00E1o", L"Ti\u00E1o", L"TI\u00C1O", L"\u310A\u3127\u3120\u02CA", "13", "TIAO2,13;"},  // U+9F86

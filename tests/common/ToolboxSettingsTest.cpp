@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <tuple>
 
 #include "common/ToolboxSettings.h"
@@ -134,6 +137,71 @@ TEST(ToolboxSettings, IsReadAgainWhenItsSizeOrTimeChanges)
     const auto other = WriteSettings("other.conf", "k = other\n");
     EXPECT_EQ(ReadToolboxSetting(other, "k"), std::optional<std::string>("other"));
     EXPECT_EQ(ReadToolboxSetting(file, "k"), std::optional<std::string>("33"));
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+struct stat StatOf(const std::filesystem::path& file)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+    return st;
+}
+
+// A file rewritten to the same size with its modification time set back is told apart by its change time alone.
+TEST(ToolboxSettings, IsReadAgainWhenOnlyItsChangeTimeMoved)
+{
+    const auto file = WriteSettings("touched.conf", "k = 1\n");
+    const auto time = std::filesystem::last_write_time(file);
+    EXPECT_EQ(ReadToolboxSetting(file, "k"), std::optional<std::string>("1"));
+    const struct stat read = StatOf(file);
+    for (int tries = 0;; ++tries) {
+        std::ofstream(file, std::ios::trunc) << "k = 2\n";
+        std::filesystem::last_write_time(file, time);
+        const struct stat now = StatOf(file);
+        ASSERT_EQ(now.st_size, read.st_size);
+        ASSERT_TRUE(SameTime(now.st_mtim, read.st_mtim));
+        if (!SameTime(now.st_ctim, read.st_ctim)) break;
+        // The clock the file system stamps with has not moved on yet.
+        ASSERT_LT(tries, 10000) << "the change time never moved";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(ReadToolboxSetting(file, "k"), std::optional<std::string>("2"));
+}
+
+// Another file put in its place with the same size, mode and times (a link turned to it) is another file.
+TEST(ToolboxSettings, IsReadAgainWhenAnotherFileWithTheSameSizeAndTimesTakesItsPlace)
+{
+    const auto dir = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "settings" / "replaced";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    // Two files whose times were stamped alike: new ones each try, stamped one right after the other until the
+    // file system's clock gives both the same change time.
+    std::filesystem::path first, second;
+    for (int tries = 0;; ++tries) {
+        first = dir / ("first-" + std::to_string(tries) + ".conf");
+        second = dir / ("second-" + std::to_string(tries) + ".conf");
+        std::ofstream(first) << "k = 1\n";
+        std::ofstream(second) << "k = 2\n";
+        std::filesystem::last_write_time(first, time);
+        std::filesystem::last_write_time(second, time);
+        if (SameTime(StatOf(first).st_ctim, StatOf(second).st_ctim)) break;
+        ASSERT_LT(tries, 1000) << "no two files were stamped with the same change time";
+    }
+    const auto link = dir / "settings.conf";
+    std::filesystem::create_symlink(first.filename(), link);
+    EXPECT_EQ(ReadToolboxSetting(link, "k"), std::optional<std::string>("1"));
+    const auto turned = dir / "turned.conf";
+    std::filesystem::create_symlink(second.filename(), turned);
+    std::filesystem::rename(turned, link);
+    const struct stat was = StatOf(first), now = StatOf(link);
+    ASSERT_NE(now.st_ino, was.st_ino);
+    ASSERT_EQ(now.st_dev, was.st_dev);
+    ASSERT_EQ(now.st_mode, was.st_mode);
+    ASSERT_EQ(now.st_size, was.st_size);
+    ASSERT_TRUE(SameTime(now.st_mtim, was.st_mtim) && SameTime(now.st_ctim, was.st_ctim));
+    EXPECT_EQ(ReadToolboxSetting(link, "k"), std::optional<std::string>("2"));
 }
 
 TEST(ToolboxSettings, EnvironmentNamesTheFile)

@@ -6,8 +6,11 @@ character is used, never which syllable it reads. Unless the stated values fix i
 pinyin carries at least a tenth of its uses (a toned reading also counts the uses of its syllable in the neutral
 tone, the same reading weakened in compounds), and an uncounted one reads the dictionaries' first reading (read
 here from Unihan's dictionary fields anew). Where the current standard dictionary (kTGHZ2013) gives the character
-or, lacking it, its simplified or semantic variant, only the readings it gives are considered and the uses are
-those of their syllables (the counts of 著 zhe belong to 着); an uncounted character reads one of them. Unless it
+or, lacking it, its simplified form (for a form that stands for several traditional characters, the modern
+dictionary kXHC1983's readings of this one), the readings kXHC1983 gives it, or its semantic variant, only those
+readings are considered and the uses are those of their syllables (the counts of 著 zhe belong to 着); an
+uncounted character reads one of them, and so may one whose counts are thin (fewer than 30 uses of its most counted
+reading), which decide nothing against the words of simplified text. Unless it
 is stated or named as departing, its zhuyin is the standard spelling of its pinyin. The only exceptions are
 records whose complete lists forbid those readings; the generator's report names each of them. A count moves a
 common character only to a reading that carries at least 30 % of its counted uses (an uncounted one: a reading
@@ -85,6 +88,8 @@ def stroke_faults(table, strokes, data, common):
 
 COUNT_SECTION = "## Records moved off their everyday value only to meet a required count or group figure"
 COUNT_MOVE_SHARE = 30
+# Counts whose most counted reading has fewer uses are thin.
+THIN_COUNTS = 30
 MOVED = re.compile(r"^U\+([0-9A-F]{4,5}) pinyin '([^']+)'")
 
 
@@ -183,13 +188,16 @@ def faults(table, pinlu, fields, data, named, sources=None, variants=None, count
                 given |= {rr.place_mark(s, t) if t != 5 else s for s, t in whole
                           if uses(whole, rr.place_mark(s, t) if t != 5 else s) * 100
                           >= COUNT_MOVE_SHARE * sum(whole.values())}
+        if counts and standard and max(counts.values()) < THIN_COUNTS:
+            # Thin counts decide nothing against the words: any reading the standard gives (or a count allows).
+            counts = {}
         if counts:
             if not standard:
                 given |= {rr.place_mark(s, t) if t != 5 else s for s, t in counts}
             expected = sorted(p for p in given if real_share(counts, p) or (standard and p not in standard))
             what = "readings with a real share of the counted uses"
         elif standard:
-            expected = sorted(standard)
+            expected = sorted(given)
             what = "the standard dictionary's readings"
         else:
             expected = sorted(dictionaries.first_readings(fields.get(cp, {})))
@@ -211,7 +219,16 @@ EXPECTED = [("丶", "zhǔ"), ("屶", "huì"), ("肋", "lèi"), ("墬", "dì"), (
             ("罗", "luó"), ("卜", "bǔ"), ("匙", "chí"), ("吶", "nà"), ("呐", "nà"), ("綉", "xiù"), ("呀", "yā"),
             ("嗎", "má"), ("框", "kuāng"),
             # By the evidence of use among the standard dictionary's readings, and spared by the ranking.
-            ("拓", "tuò"), ("著", "zhù"), ("了", "le"), ("重", "zhòng"), ("黝", "yǒu"), ("馄", "hún")]
+            ("拓", "tuò"), ("著", "zhù"), ("了", "le"), ("重", "zhòng"), ("黝", "yǒu"), ("馄", "hún"),
+            # Read as simplified text reads them, traditional forms as the standard reads them, spared by their level.
+            ("佣", "yōng"), ("佔", "zhàn"), ("卹", "xù"), ("厶", "sī"), ("莘", "shēn"), ("媛", "yuàn"), ("绷", "bēng"),
+            ("咳", "ké"), ("盡", "jìn"), ("跡", "jì"), ("績", "jì"), ("茄", "qié"), ("鏖", "áo"), ("埽", "sào"),
+            ("懣", "mèn"), ("薄", "báo"), ("豁", "huō"), ("靡", "mí"), ("桿", "gān"), ("棧", "zhǎn"),
+            # Fixed in earlier rounds.
+            ("有", "yǒu"), ("其", "qí"), ("感", "gǎn"), ("样", "yàng"), ("取", "qǔ"), ("司", "sī"), ("与", "yǔ"),
+            ("夏", "xià"), ("肉", "ròu"), ("點", "diǎn"), ("橋", "qiáo"), ("共", "gòng"), ("哇", "wā"), ("婀", "ē"),
+            ("伉", "kàng"), ("呶", "náo"), ("奘", "zàng"), ("醮", "jiào"), ("槁", "gǎo"), ("蛄", "gū"), ("蝈", "guō"),
+            ("谝", "piǎn"), ("龃", "jǔ"), ("受", "shòu"), ("块", "kuài"), ("坑", "kēng"), ("咸", "xián")]
 
 
 class CommonReadingsTest(unittest.TestCase):
@@ -231,6 +248,13 @@ class CommonReadingsTest(unittest.TestCase):
             table = {0x4E00 + i: [pinyin, "", "", zhuyin] for i, (pinyin, zhuyin) in enumerate(records)}
             got = faults(table, pinlu, fields, data, set())
             self.assertEqual(sorted({int(line[2:6], 16) for line in got}), want, got)
+
+    def test_thin_counts_allow_any_reading_the_standard_gives_and_ample_ones_do_not(self):
+        data = explicit_values.Explicit()
+        fields = {0x4E00: {"kMandarin": ["jiā"], "kTGHZ2013": ["jiā", "qié"]}}
+        for count, want in ((10, []), (40, [0x4E00])):
+            got = faults({0x4E00: ["qié", "", "", "ㄑㄧㄝˊ"]}, {0x4E00: {("jia", 1): count}}, fields, data, set())
+            self.assertEqual([int(line[2:6], 16) for line in got], want, count)
 
     def test_a_list_excuses_a_rare_reading_only_when_it_forbids_every_counted_one(self):
         data = explicit_values.Explicit()
@@ -317,7 +341,8 @@ class CommonReadingsTest(unittest.TestCase):
         data = explicit_values.load(os.path.join(ROOT, "dictionary", "data", "explicit"))
         pinlu = load_counts(UNIHAN_READINGS)
         sources = reading_sources.load()
-        variants = dictionaries.unihan_values(dictionaries.UNIHAN_VARIANTS, {"kSimplifiedVariant", "kSemanticVariant"})
+        variants = dictionaries.unihan_values(dictionaries.UNIHAN_VARIANTS, {"kSimplifiedVariant", "kSemanticVariant",
+                                                                             "kTraditionalVariant"})
         with open(CHOICES, encoding="utf-8") as f:
             choices = f.read()
         found = faults(table, pinlu, dictionaries.load_dictionaries(UNIHAN_READINGS), data,

@@ -5,8 +5,8 @@ This check shares no rule with the generator. For each record whose reading no s
     kXHC1983, kTGHZ2013, kHanyuPinlu), or choices.txt names the record with the source giving it (a variant's
     reading) or with the complete list that forced it;
   * where Unihan gives it no corpus counts (kHanyuPinlu), it is a reading the current standard dictionary
-    (kTGHZ2013) gives it or, where it lacks the character, its simplified or semantic variant; where it gives
-    neither, the dictionaries' first reading (the first of kMandarin or of kHanyuPinyin), unless choices.txt
+    (kTGHZ2013) gives it or, where it lacks the character, its simplified form (kXHC1983's for a form that stands
+    for several), kXHC1983, or its semantic variant; where none gives it, the dictionaries' first reading (the first of kMandarin or of kHanyuPinyin), unless choices.txt
     names the evidence that put another first or the list, bound, departure or count that moved it;
   * a common, everyday or frequent character (corpus counts; an input-method weight of 50 or more; a kFrequency
     or kGradeLevel) reads a reading that its words in the input-method tables or the standard dictionary give
@@ -15,9 +15,12 @@ This check shares no rule with the generator. For each record whose reading no s
   * the characters the published ranking (dictionary/data/ranked.txt) puts among its 5,000 most used that the
     table moves off their everyday values only for a count are exactly those choices.txt names so, each with the
     required figure stated over its ranges that forced it. The everyday values are worked out here anew: the
-    pinyin among the readings the standard gives (or Unihan's) by the corpus counts, then the shares the
-    input-method tables state, then their words weighted by the vocabulary's counts, then Unihan's order;
-    Unihan's first stroke count; the standard zhuyin.
+    pinyin among the readings the standard dictionaries give it or its simplified form (or Unihan's) by ample and
+    clear corpus counts, then clear words of simplified text (read by test_reading_guard.py), then, where no near
+    tie, ample counts, the shares the input-method tables state, thin counts, the words and the input-method
+    tables' words weighted by the vocabulary's counts (of the characters traditional text writes for it), then
+    Unihan's order; Unihan's first stroke count; the
+    standard zhuyin.
 
 Run as a script it exits 77 (skipped) when the Unicode Han database is not installed, and fails instead where the
 environment says it runs in CI (CI=true)."""
@@ -35,6 +38,7 @@ sys.path.insert(0, os.path.join(ROOT, "scripts"))
 
 import explicit_values  # noqa: E402
 import reading_stats  # noqa: E402
+import test_reading_guard as guard  # noqa: E402
 
 UNIHAN_READINGS = "/usr/share/unicode/Unihan_Readings.txt.bz2"
 UNIHAN_VARIANTS = "/usr/share/unicode/Unihan_Variants.txt.bz2"
@@ -166,16 +170,26 @@ def own_readings(fields):
 
 
 def standard_readings(cp, dictionaries, variants):
-    """The readings the standard dictionary gives cp; where it lacks it, those of cp's own readings it gives its
-    simplified or semantic variant or that variant's simplified form; empty where it gives none."""
+    """The readings the standard dictionary gives cp; where it lacks it, those it gives cp's simplified form (or, where
+    that form stands for several traditional characters, those the modern dictionary kXHC1983 gives cp); else those
+    kXHC1983 gives it; else those of cp's own readings it gives its semantic variant or that variant's simplified
+    form; empty where it gives none."""
     fields = dictionaries.get(cp, {})
     if fields.get("kTGHZ2013"):
         return list(dict.fromkeys(fields["kTGHZ2013"]))
-    semantic = variants_of(variants, cp, "kSemanticVariant")
-    forms = variants_of(variants, cp, "kSimplifiedVariant") + semantic + [
-        s for v in semantic for s in variants_of(variants, v, "kSimplifiedVariant")]
     own = own_readings(fields)
-    for form in forms:
+    for form in variants_of(variants, cp, "kSimplifiedVariant"):
+        given = standard_readings(form, dictionaries, variants) if dictionaries.get(form, {}).get("kTGHZ2013") else []
+        if not given:
+            continue
+        given = [r for r in own_readings(dictionaries[form]) if r in given]
+        if len(variants_of(variants, form, "kTraditionalVariant")) < 2:
+            return given
+        return list(dict.fromkeys(fields.get("kXHC1983", []))) or [r for r in own if r in given] or given
+    if fields.get("kXHC1983"):
+        return list(dict.fromkeys(fields["kXHC1983"]))
+    semantic = variants_of(variants, cp, "kSemanticVariant")
+    for form in semantic + [s for v in semantic for s in variants_of(variants, v, "kSimplifiedVariant")]:
         got = [r for r in own if r in dictionaries.get(form, {}).get("kTGHZ2013", [])]
         if got:
             return got
@@ -260,24 +274,68 @@ def load_counts(path=UNIHAN_READINGS):
     return out
 
 
-def everyday_pinyin(cp, dictionaries, variants, ime, counts):
+def everyday_pinyin(cp, dictionaries, variants, ime, counts, words=None):
     """The everyday reading of cp worked out anew (module docstring); None without a reading."""
     own = [r for r in own_readings(dictionaries.get(cp, {})) if r != "none"]
-    cons = [r for r in own if r in standard_readings(cp, dictionaries, variants)] or own
+    standard = standard_readings(cp, dictionaries, variants)
+    if dictionaries.get(cp, {}).get("kTGHZ2013"):
+        cons = [r for r in own if r in standard] or own
+    else:
+        cons = standard or own
     if not cons:
         return None
+    simplified = variants_of(variants, cp, "kSimplifiedVariant")
+    traditional_only = bool(simplified) and cp not in [
+        int(v[2:].split("<")[0], 16) for v in variants.get(cp, {}).get("kSimplifiedVariant", "").split()]
+    merged = traditional_only and any(len(variants_of(variants, f, "kTraditionalVariant")) > 1 for f in simplified)
     had = {tone_of(r) for r in cons}
-    counted = counts.get(cp, {})
-    forms = [cp] if cp in ime[True][1] or cp in ime[False][1] else variants_of(variants, cp, "kTraditionalVariant")
+    counted = {} if merged else counts.get(cp, {})
+    simplified_words, traditional_words, uses = words or ({}, {}, {})
+    said_words = (traditional_words if traditional_only else simplified_words).get(cp, {})
+    # Traditional text writes a simplified character as each of its traditional forms.
+    written = [int(v[2:].split("<")[0], 16) for v in variants.get(cp, {}).get("kTraditionalVariant", "").split()]
 
     def evidence(r):
         key = tone_of(r)
         n = counted.get(key, 0) + (counted.get((key[0], 5), 0) if key[1] != 5 and (key[0], 5) not in had else 0)
         share = ime[True][0].get(cp, {}).get(key, 0) + ime[False][0].get(cp, {}).get(key[0], 0)
-        words = sum(ime[True][1].get(f, {}).get(key, 0) + ime[False][1].get(f, {}).get(key[0], 0) for f in forms)
-        return (-n, -share, -words, cons.index(r))
+        vocab = sum(ime[True][1].get(f, {}).get(key, 0) + ime[False][1].get(f, {}).get(key[0], 0)
+                    for f in written or [cp])
+        return [n, said_words.get(key, 0), share, vocab]
 
-    return min(cons, key=evidence)
+    said = {r: evidence(r) for r in cons}
+    used = max([uses.get(f, 0) for f in (simplified if traditional_only else [cp])] or [0])
+    # (evidence, how): counts ample and clear, words clear (a tenth of the uses), then no near tie: ample counts,
+    # shares, thin counts, words, vocabulary.
+    left = list(cons)
+    for k, how in ((0, "clear"), (1, "clear"), (0, "ample"), (2, "any"), (0, "thin"), (1, "any"), (3, "any")):
+        ranked = sorted(left, key=lambda r: (-said[r][k], cons.index(r)))
+        values = [said[r][k] for r in cons]
+        if len(ranked) < 2:
+            continue
+        if (k == 0 and how in ("clear", "ample") and max(values) < 30) or (
+                k == 1 and how == "clear" and sum(values) * 10 < used):
+            continue
+        top, second = said[ranked[0]][k], said[ranked[1]][k]
+        if top > 0 and top >= (1.8 if how == "clear" else 1.1) * second:
+            return ranked[0]
+        if how != "clear" and top > 0:
+            left = [r for r in ranked if said[r][k] > 0 and top < 1.1 * said[r][k]]
+    return min(left, key=cons.index)
+
+
+def load_words():
+    """(simplified words, traditional words, uses): cp -> {(syllable, tone): weight} of the words of simplified text
+    (read by the guard, test_reading_guard.py), and cp -> the summed count of every word of the word-frequency
+    dictionary that holds it."""
+    simplified, traditional = guard.word_readings()
+    uses = {}
+    for line in guard.member(guard.FREQUENCIES).splitlines():
+        cols = line.split(" ")
+        if len(cols) >= 2 and cols[1].isdigit():
+            for ch in cols[0]:
+                uses[ord(ch)] = uses.get(ord(ch), 0) + int(cols[1])
+    return simplified, traditional, uses
 
 
 def load_ranked(path=RANKED, top=TOP):
@@ -382,10 +440,11 @@ class DictionaryReadingsTest(unittest.TestCase):
         cls.variants = unihan_values(UNIHAN_VARIANTS, {"kSimplifiedVariant", "kSemanticVariant",
                                                        "kTraditionalVariant"})
         cls.ime = load_ime() if os.path.exists(os.path.join(RIME, "essay.txt")) else None
+        cls.words = load_words() if all(os.path.exists(p) for p in guard.DATA) else None
         cls.everyday = {}
-        if cls.ime is not None:
+        if cls.ime is not None and cls.words is not None:
             counts = load_counts()
-            cls.everyday = {cp: everyday_pinyin(cp, cls.dictionaries, cls.variants, cls.ime, counts)
+            cls.everyday = {cp: everyday_pinyin(cp, cls.dictionaries, cls.variants, cls.ime, counts, cls.words)
                             for cp in cls.dictionaries if standard_readings(cp, cls.dictionaries, cls.variants)}
         cls.table = reading_stats.load_table(os.path.join(ROOT, "dictionary", "content"))
         cls.data = explicit_values.load(os.path.join(ROOT, "dictionary", "data", "explicit"))
@@ -425,11 +484,13 @@ class DictionaryReadingsTest(unittest.TestCase):
                              % (cp, chr(cp), self.table[cp][0], " ".join(sorted(supported))))
         self.assertEqual(found, [], "\n".join(found))
 
-    @unittest.skipUnless(os.path.exists(os.path.join(RIME, "essay.txt")), "the input-method tables are not installed")
+    @unittest.skipUnless(os.path.exists(os.path.join(RIME, "essay.txt")) and all(os.path.exists(p) for p in guard.DATA),
+                         "the input-method tables or the word lists are not installed")
     def test_the_most_used_characters_moved_for_a_count_are_named_with_the_figure(self):
         counts = load_counts()
         ranked = load_ranked()
-        everyday = {cp: everyday_pinyin(cp, self.dictionaries, self.variants, self.ime, counts) for cp in ranked}
+        everyday = {cp: everyday_pinyin(cp, self.dictionaries, self.variants, self.ime, counts, self.words)
+                    for cp in ranked}
         strokes = {cp: int(got["kTotalStrokes"].split()[0])
                    for cp, got in unihan_values(UNIHAN_STROKES, {"kTotalStrokes"}).items()}
         data = self.data

@@ -20,16 +20,17 @@ import reading_sources  # noqa: E402
 import reading_frequency  # noqa: E402
 import reading_unihan  # noqa: E402
 import reading_stats  # noqa: E402
+import reading_words  # noqa: E402
 
 # Unihan of the fixture: every character reads "yī" with 5 strokes except these.
 UNIHAN = {
-    0x4E01: {"kMandarin": "ma", "kXHC1983": "0758.081:mǎ"},
+    0x4E01: {"kMandarin": "ma", "kHanyuPinyin": "10001.010:mǎ"},
     0x4E02: {"kMandarin": "lè", "kHanyuPinyin": "10048.060:lè,le"},
     0x4E03: {"kMandarin": "bo"},
     0x4E04: {"kMandarin": "jù"},
     0x4E05: {"kTotalStrokes": "12"},
     0x4E06: {"kTotalStrokes": "12 9"},
-    0x4E07: {"kMandarin": "qiē", "kXHC1983": "0223.010:qiè"},
+    0x4E07: {"kMandarin": "qiē", "kHanyuPinyin": "10001.010:qiè"},
     0x4E08: {"kMandarin": "zhǎng"},
     0x4E09: {"kMandarin": "gǎo", "kTotalStrokes": "15"},
     0x4E0B: {"kMandarin": "lu", "kHanyuPinyin": "10010.010:lǚ"},
@@ -103,15 +104,22 @@ UNIHAN = {
     0x4E74: {"kRSUnicode": "102.2", "kTotalStrokes": "7"},
     # Its tones trade: the figure stated first is met, although meeting the other one would move nothing.
     0x4E80: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè"},
+    # One of two must read gè: the character of level 2 of the General Standard table keeps its reading, although
+    # the one outside the table is ranked (PUBLISHED) and it is not; a traditional form takes its simplified form's
+    # level.
+    0x4E81: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè", "kTGH": "2013:4000"},
+    0x4E82: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè"},
+    0x4E83: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè", "kSimplifiedVariant": "U+4E81"},
+    0x4E84: {"kMandarin": "gē", "kHanyuPinyin": "10001.010:gē,gè"},
 }
 
 # The characters readers know, whatever the frequency sources say.
-PUBLISHED = {0x4E6A: 90, 0x4E6C: 80}
+PUBLISHED = {0x4E6A: 90, 0x4E6C: 80, 0x4E82: 70, 0x4E84: 60}
 
 # The input-method tables of the fixture (header, then TEXT, CODE, weight).
 RIME = {
-    "terra_pinyin.dict.yaml": ["\u4E60\tge4", "\u4E63\tluo1", "\u4E63\tluo2", "\u4E64\tbo5\t5%",
-                               "\u4E64\tbu3\t95%",
+    "terra_pinyin.dict.yaml": ["\u4E60\tge4", "\u4E63\tluo1", "\u4E63\tluo2", "\u4E64\tbo5",
+                               "\u4E64\tbu3",
                                "\u4E67\tdi3"],
     "luna_pinyin.dict.yaml": ["\u4E61\tmen", "\u4E61\twei"],
     "pinyin_simp.dict.yaml": ["\u4E63\tluo\t7793", "\u4E64\tbu\t487", "\u4E64\tbo\t246",
@@ -123,7 +131,9 @@ UNIHAN_FILES = {"kTotalStrokes": "Unihan_IRGSources.txt.bz2", "kFrequency": "Uni
                 "kIRG_JSource": "Unihan_IRGSources.txt.bz2", "kRSKangXi": "Unihan_RadicalStrokeCounts.txt.bz2",
                 "kGradeLevel": "Unihan_DictionaryLikeData.txt.bz2",
                 "kAlternateTotalStrokes": "Unihan_DictionaryLikeData.txt.bz2",
-                "kSemanticVariant": "Unihan_Variants.txt.bz2", "kZVariant": "Unihan_Variants.txt.bz2"}
+                "kSemanticVariant": "Unihan_Variants.txt.bz2", "kZVariant": "Unihan_Variants.txt.bz2",
+                "kTGH": "Unihan_OtherMappings.txt.bz2", "kSimplifiedVariant": "Unihan_Variants.txt.bz2",
+                "kTraditionalVariant": "Unihan_Variants.txt.bz2"}
 
 STATEMENTS = "\n".join([
     "# made-up statements",
@@ -172,6 +182,8 @@ FREQUENCY = "\n".join([
     "stat\tU+4E73..U+4E73\tstrokes-hist\t22:1\tfixture",
     "stat\tU+4E80..U+4E80\ttone4\t1\tfixture",
     "stat\tU+4E80..U+4E80\ttone1\t1\tfixture",
+    "stat\tU+4E81..U+4E82\ttone4\t1\tfixture",
+    "stat\tU+4E83..U+4E84\ttone4\t1\tfixture",
     "",
 ])
 
@@ -199,22 +211,36 @@ def write_unihan(folder):
 class EverydayReadingTest(unittest.TestCase):
     """The everyday reading of a character with several readings, by the order of evidence."""
 
-    def rules(self, unihan, sources):
+    def rules(self, unihan, sources, words=None):
         rules = reading_frequency.SourceRules()
         rules.unihan, rules.sources, rules._everyday = unihan, sources, {}
+        rules.words = words or reading_words.Words()
         return rules
 
     def test_the_evidence_decides_in_its_order_among_the_standard_readings(self):
-        def han(readings, standard=(), pinlu=None, forms=(), traditional=()):
+        def han(readings, standard=(), pinlu=None, forms=(), traditional=(), simplified=(), modern=()):
             h = reading_unihan.Han()
             h.readings, h.standard, h.standard_forms = list(readings), list(standard), list(forms)
-            h.pinlu, h.traditional = dict(pinlu or {}), list(traditional)
+            h.pinlu, h.traditional, h.simplified = dict(pinlu or {}), list(traditional), list(simplified)
+            h.traditional_only, h.modern = bool(simplified), list(modern)
             return h
 
         sources = reading_sources.Sources()
-        sources.toned_shares = {0x4E02: {("ta", 4): 50.0, ("tuo", 4): 50.0}}
+        sources.toned_shares = {0x4E02: {("ta", 4): 50.0, ("tuo", 4): 50.0},
+                                0x4E10: {("xin", 1): 131.0, ("shen", 1): 69.0}, 0x4E17: {("zhuang", 4): 178.0}}
         sources.toneless_shares = {0x4E02: {"ta": 1.0, "tuo": 99.0}}
-        sources.toned_words = {0x4E04: {("shan", 1): 1820, ("zha", 4): 4629}, 0x4E06: {("shi", 4): 9}}
+        sources.toned_words = {0x4E04: {("shan", 1): 1820, ("zha", 4): 4629}, 0x4E06: {("shi", 4): 9},
+                               0x4E15: {("yong", 4): 6312, ("yong", 1): 3156},
+                               0x4E16: {("yuan", 2): 5764, ("yuan", 4): 5669},
+                               0x4E1D: {("hui", 4): 50}, 0x4E1E: {("yue", 3): 500}}
+        words = reading_words.Words()
+        words.simplified = {0x4E05: {("zha", 4): 161, ("shan", 1): 19}, 0x4E10: {("shen", 1): 76},
+                            0x4E11: {("qie", 2): 335, ("jia", 1): 137}, 0x4E12: {("bo", 2): 3437, ("bao", 2): 349},
+                            0x4E15: {("yong", 1): 1243, ("yong", 4): 130}, 0x4E16: {("yuan", 4): 3},
+                            0x4E17: {("chuang", 2): 32}, 0x4E18: {("xi", 5): 9546, ("xi", 3): 700, ("xi", 1): 300}}
+        words.traditional = {0x4E13: {("jin", 4): 900, ("jin", 3): 800}}
+        words.uses = {0x4E05: 1005, 0x4E10: 89, 0x4E11: 978, 0x4E12: 8173, 0x4E15: 2562, 0x4E16: 437, 0x4E17: 816,
+                      0x4E18: 2000}
         unihan = {
             # The standard gives only nà: the counted ne is no candidate.
             0x4E00: han(["nà", "nè", "ne"], ["nà"], {("ne", 5): 2307, ("na", 4): 13}),
@@ -225,22 +251,71 @@ class EverydayReadingTest(unittest.TestCase):
             0x4E02: han(["tà", "zhí", "tuò"], ["tà", "tuò"]),
             # Counts decide before shares; a neutral reading the standard gives keeps its own count.
             0x4E03: han(["ma", "má", "mǎ"], ["má", "mǎ", "ma"], {("ma", 5): 1456, ("ma", 2): 93}),
-            # No counts or shares: the words, of its traditional form where it has none of its own.
+            # A simplified character of another traditional one: the words of simplified text, never the vocabulary
+            # of traditional text (its traditional form's words there are no evidence).
             0x4E05: han(["zhà", "shān", "cè"], ["shān", "zhà"], traditional=[0x4E04]),
             0x4E04: han(["zhà", "shān"]),
-            # The standard lacks it but gives its variant: its own readings that the variant's has.
+            0x4E15: han(["yōng", "yòng"], ["yōng", "yòng"], traditional=[0x4E14]),
+            # The standard lacks it but gives its semantic variant: its own readings that the variant's has.
             0x4E06: han(["tòu", "xiù"], forms=[(0x7EE3, ["xiù"])]),
-            # Nothing but the dictionaries' order: Unihan's first among the standard's.
+            # ... unless the modern standard dictionary gives it readings of its own: the variant's never replaces them.
             0x4E07: han(["xū", "qu"], ["qu", "xū"]),
+            0x4E08: han(["sī", "mǒu"], forms=[(0x67D0, ["mǒu"])], modern=["sī"]),
+            # Words clearly favouring a reading come before the stated shares; thin counts (10 uses) do not decide
+            # against them, ample and clear ones (80 to 43) still do.
+            0x4E10: han(["shēn", "xīn"], ["shēn", "xīn"]),
+            0x4E11: han(["jiā", "qié"], ["jiā", "qié"], {("jia", 1): 10}),
+            0x4E12: han(["báo", "bó", "bò"], ["báo", "bó", "bò"], {("bao", 2): 80, ("bo", 2): 43}),
+            # A near tie passes on: the vocabulary's 5,764 to 5,669 decides nothing, the words are too few to decide
+            # clearly but decide before it.
+            0x4E16: han(["yuàn", "yuán"], ["yuán", "yuàn"]),
+            # Traditional text writes a simplified character as its traditional form: that form's vocabulary words
+            # speak for it (噦 for 哕), its own there do not.
+            0x4E1D: han(["huì", "yuě"], ["huì", "yuě"], traditional=[0x4E1E]),
+            # Words that are a small part of a character's uses decide after the stated shares.
+            0x4E17: han(["chuáng", "zhuàng"], ["chuáng", "zhuàng"]),
+            # A neutral tone inside a word (东西 dōngxi) is no evidence for a character without a neutral reading.
+            0x4E18: han(["xī", "xǐ"], ["xī", "xǐ"]),
+            # A traditional character takes the readings the standard gives its simplified form (跡 jì as 迹), or,
+            # where that form merges several, those the modern standard dictionary gives it (盡 jìn); the form's
+            # counts and words do not decide for it.
+            0x4E19: han(["jī"], pinlu={("ji", 1): 87}, simplified=[0x4E1A]),
+            0x4E1A: han(["jì"], ["jì"], traditional=[0x4E19]),
+            0x4E13: han(["jǐn", "jìn"], pinlu={("jin", 3): 212, ("jin", 4): 166}, simplified=[0x4E14], modern=["jìn"]),
+            0x4E1B: han(["jǐn", "jìn"], pinlu={("jin", 3): 212, ("jin", 4): 166}, simplified=[0x4E14], modern=["jǐn"]),
+            0x4E1C: han(["jìn", "jǐn"], pinlu={("jin", 3): 212, ("jin", 4): 166}, simplified=[0x4E14]),
+            0x4E14: han(["jǐn", "jìn"], ["jǐn", "jìn"], {("jin", 3): 212, ("jin", 4): 166},
+                        traditional=[0x4E13, 0x4E1B, 0x4E1C]),
         }
-        rules = self.rules(unihan, sources)
-        want = {0x4E00: ("nà", "the dictionaries' order"), 0x4E01: ("zhù", "the corpus counts"),
-                0x4E02: ("tuò", "the shares the input-method tables state"), 0x4E03: ("ma", "the corpus counts"),
-                0x4E05: ("zhà", "the word counts of the input-method tables"),
-                0x4E06: ("xiù", "the dictionaries' order"), 0x4E07: ("xū", "the dictionaries' order")}
+        for cp, h in unihan.items():
+            h.traditional_text = h.traditional or [cp]
+            h.simplified_standard = [(f, [r for r in unihan[f].readings if r in unihan[f].standard],
+                                      len(unihan[f].traditional) > 1) for f in h.simplified if unihan[f].standard]
+        rules = self.rules(unihan, sources, words)
+        clear = " (ample and clear)"
+        want = {0x4E00: ("nà", "the dictionaries' order"), 0x4E01: ("zhù", "the corpus counts" + clear),
+                0x4E02: ("tuò", "the shares the input-method tables state"),
+                0x4E03: ("ma", "the corpus counts" + clear),
+                0x4E05: ("zhà", "the words of simplified text" + clear),
+                0x4E15: ("yōng", "the words of simplified text" + clear),
+                0x4E06: ("xiù", "the dictionaries' order"), 0x4E07: ("xū", "the dictionaries' order"),
+                0x4E08: ("sī", "the dictionaries' order"),
+                0x4E10: ("shēn", "the words of simplified text" + clear),
+                0x4E11: ("qié", "the words of simplified text" + clear),
+                0x4E12: ("báo", "the corpus counts" + clear),
+                0x4E16: ("yuàn", "the words of simplified text"),
+                0x4E17: ("zhuàng", "the shares the input-method tables state"),
+                0x4E1D: ("yuě", "the word counts of the input-method tables"),
+                0x4E18: ("xǐ", "the words of simplified text" + clear),
+                0x4E19: ("jì", "the dictionaries' order"), 0x4E13: ("jìn", "the dictionaries' order"),
+                0x4E1B: ("jǐn", "the dictionaries' order"), 0x4E1C: ("jìn", "the dictionaries' order")}
         for cp, expected in want.items():
             self.assertEqual(rules.everyday(cp), expected, "U+%04X" % cp)
         self.assertEqual(rules.considered(0x4E00), ["nà"])
+        # Merged without readings of its own in the modern dictionary: its own readings the form's standard gives.
+        self.assertEqual(rules.considered(0x4E1C), ["jìn", "jǐn"])
+        # Its own words, in traditional spelling, count; the corpus counts of its merged form do not.
+        self.assertEqual(rules.evidence(0x4E13, "jìn"), (0, 900, 0, 0))
 
     def test_each_source_ranks_its_own_characters_and_a_form_takes_its_rank(self):
         def han(simplified=(), traditional=()):
@@ -268,12 +343,18 @@ class EverydayReadingTest(unittest.TestCase):
                                   0x4E05: (vocabulary, 1), 0x4E06: (vocabulary, 1), 0x4E07: (vocabulary, 2)})
 
     @unittest.skipUnless(os.path.exists("/usr/share/unicode/Unihan_Readings.txt.bz2")
-                         and os.path.exists(os.path.join(reading_sources.RIME_DIR, reading_sources.ESSAY)),
-                         "the Unicode Han database or the input-method tables are not installed")
+                         and os.path.exists(os.path.join(reading_sources.RIME_DIR, reading_sources.ESSAY))
+                         and all(os.path.exists(os.path.join(reading_words.WORDS_DIR, reading_words.archive_name(name)))
+                                 for name in reading_words.PACKAGES),
+                         "the Unicode Han database, the input-method tables or the word lists are not installed")
     def test_the_sources_give_the_readings_readers_use(self):
-        rules = self.rules(reading_unihan.load_unihan("/usr/share/unicode"), reading_sources.load())
+        rules = self.rules(reading_unihan.load_unihan("/usr/share/unicode"), reading_sources.load(),
+                           reading_words.load())
         want = {"呐": "nà", "綉": "xiù", "拓": "tuò", "著": "zhù", "栅": "zhà", "肋": "lèi", "丶": "zhǔ", "了": "le",
-                "都": "dōu", "还": "hái", "行": "xíng", "重": "zhòng", "峙": "zhì", "戌": "xū", "殷": "yīn"}
+                "都": "dōu", "还": "hái", "行": "xíng", "重": "zhòng", "峙": "zhì", "戌": "xū", "殷": "yīn",
+                "佣": "yōng", "厶": "sī", "莘": "shēn", "媛": "yuàn", "绷": "bēng", "咳": "ké", "盡": "jìn", "儘": "jǐn",
+                "跡": "jì", "績": "jì", "茄": "qié", "鏖": "áo", "埽": "sào", "懣": "mèn", "薄": "báo", "豁": "huō",
+                "佛": "fú", "卹": "xù", "佔": "zhàn", "冯": "féng", "幢": "zhuàng", "贾": "jiǎ"}
         self.assertEqual({ch: rules.everyday(ord(ch))[0] for ch in want}, want)
 
 
@@ -363,6 +444,10 @@ class GeneratorTest(unittest.TestCase):
             (0x4E72, [None, None, None, None, "22", None], "radical and residual strokes of a Chinese glyph"),
             (0x4E73, [None, None, None, None, "20", None], "not of a Japanese one"),
             (0x4E80, ["gè", None, None, "ㄍㄜˋ", None, None], "of two figures that trade, the one stated first"),
+            (0x4E81, ["gē", None, None, "ㄍㄜ", None, None], "a character of the table keeps its reading"),
+            (0x4E82, ["gè", None, None, "ㄍㄜˋ", None, None], "one outside it moves, ranked or not"),
+            (0x4E83, ["gē", None, None, "ㄍㄜ", None, None], "a traditional form of one of the table keeps it"),
+            (0x4E84, ["gè", None, None, "ㄍㄜˋ", None, None], "one outside it moves, ranked or not"),
         ]
         for cp, fields, why in cases:
             for k, want in enumerate(fields):
@@ -415,7 +500,9 @@ class GeneratorTest(unittest.TestCase):
                       "tone4 over U+4E6C..U+4E6C is 1 (U4E40-U4E5F.tsv:13 (fixture)): no table meets it while",
                       notes["U+4E6C"])
         self.assertNotIn("ranked.txt", notes["U+4E6B"])
-        self.assertNotIn("forced by", notes["U+4E6B"])
+        # A frequent character is one readers know too; a rare one is not, and nothing is said of what forced it.
+        self.assertIn("forced by tone4 over U+4E6A..U+4E6B is 1", notes["U+4E6B"])
+        self.assertNotIn("forced by", notes["U+4E66"])
         self.assertIn("Pinyin or stroke counts implied by a given sort code, capitalised form or zhuyin",
                       sections["U+4E09"])
         self.assertIn("Contradictions in the given values (the value of the named field is kept as given)",
@@ -426,7 +513,7 @@ class GeneratorTest(unittest.TestCase):
         self.assertEqual(len(unmet), 1, unmet)
         self.assertIn("tone4 over U+4E20..U+4E22 is 1, the table gives 0: no choice among the candidates meets it "
                       "(they allow 0; no record can change it)", unmet[0])
-        self.assertIn("Required figures, complete lists and bounds: 23; the table meets 18, and 5 cannot be met",
+        self.assertIn("Required figures, complete lists and bounds: 25; the table meets 20, and 5 cannot be met",
                       self.choices)
         traded = [line for line in self.choices.splitlines() if line.startswith("U4E40-U4E5F.tsv:")
                   and "tone1 over U+4E80..U+4E80 is 1, the table gives 0" in line]
@@ -441,11 +528,14 @@ class GeneratorTest(unittest.TestCase):
                       "so it keeps its everyday values: U+4E44 \u4E44 keeps hē ㄏㄜ 5 strokes (could take ", kept[0])
         self.assertIn("hè ㄏㄜˋ 5 strokes", kept[0])
         self.assertTrue(kept[0].endswith(") [common: 90 uses counted (hē 90)]"), kept[0])
-        self.assertIn("Records moved off their everyday value: 22, 12 of them only to meet a required count or group "
+        self.assertIn("Records moved off their everyday value: 24, 14 of them only to meet a required count or group "
                       "figure; 4 of them are common characters (with corpus counts or an everyday input-method "
                       "weight), 1 moved only for a count.", self.choices)
         self.assertIn("for a list, bound or departure / only for a count: common 3 / 1, everyday 0 / 0, frequent "
-                      "0 / 1, rare 7 / 10.", self.choices)
+                      "0 / 1, rare 7 / 12.", self.choices)
+        self.assertIn("Moves by level of the General Standard table of characters, for a list, bound or departure / "
+                      "only for a count: level 1 0 / 0, level 2 0 / 0, level 3 0 / 0, outside the table 10 / 14.",
+                      self.choices)
 
     def test_the_figure_check_fails_where_table_and_report_disagree(self):
         out = os.path.join(self.tmp.name, "out")

@@ -36,6 +36,13 @@ TEST(AttrValueTest, TheTextFormReadsBackToTheSameValue)
         {AttrValue::Real(10.5), "r:10.5", AttrType::kReal},
         {AttrValue::Real(0.1), "r:0.1", AttrType::kReal},
         {AttrValue::Real(-0.0), "r:-0", AttrType::kReal},
+        // Reals that take more than six significant digits to read back: every digit they need, and no more.
+        {AttrValue::Real(0.1 + 0.2), "r:0.30000000000000004", AttrType::kReal},
+        {AttrValue::Real(1.0 / 3), "r:0.3333333333333333", AttrType::kReal},
+        {AttrValue::Real(123456.789), "r:123456.789", AttrType::kReal},
+        {AttrValue::Real(1234567), "r:1234567", AttrType::kReal},
+        {AttrValue::Real(5e-324), "r:5e-324", AttrType::kReal},
+        {AttrValue::Real(1.7976931348623157e308), "r:1.7976931348623157e+308", AttrType::kReal},
         {AttrValue::String("zh\xC5\x8Dng"), "s:zh\xC5\x8Dng", AttrType::kString},
         {AttrValue::String(""), "s:", AttrType::kString},
         {Text(u"a\U0001F600"), "s:a\xF0\x9F\x98\x80", AttrType::kString},

@@ -2,10 +2,13 @@
 // recomposition after edits agreeing with a composition from scratch.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
 
 #include "DocumentFixture.h"
 #include "Tables.h"
@@ -97,6 +100,41 @@ TEST(LineBreaksTest, WithoutTheBreakIteratorLinesBreakAfterSpacesAndBetweenIdeog
     EXPECT_EQ(breaksOf([](UErrorCode&) -> icu::BreakIterator* { return nullptr; }), (std::vector<int32>{3, 6, 10}));
     // ICU's iterator also breaks before an ideograph after a letter and after the comma.
     EXPECT_EQ(breaksOf(host::doc::LineBreaks::MakeStrictChineseIterator), (std::vector<int32>{3, 5, 6, 8, 10}));
+}
+
+// A paragraph far longer than the stretch the iterator reads at a time breaks where the iterator breaks it read
+// whole: near the end of a stretch, where the rules cannot see what follows, nothing is taken from the stretch. A
+// price such as "$(12)" shows it: a line may end between "$" and "(" only when no number follows the bracket. Each
+// walk puts the prices elsewhere against the stretches' ends.
+TEST(LineBreaksTest, AParagraphLongerThanAStretchBreaksAsOneReadWhole)
+{
+    const std::u32string unit = U"价$(12)元";
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> whole(host::doc::LineBreaks::MakeStrictChineseIterator(status));
+    ASSERT_TRUE(U_SUCCESS(status) && whole);
+    for (std::size_t shift = 0; shift < unit.size(); ++shift) {
+        SCOPED_TRACE(shift);
+        std::u32string paragraph(shift, U'元');
+        while (paragraph.size() < 13000) paragraph += unit;
+        paragraph += U'\r';
+        // Every character is one UTF-16 unit: the iterator's places are the characters'.
+        const std::u16string units(paragraph.begin(), paragraph.end());
+        const icu::UnicodeString text16(false, units.data(), static_cast<int32_t>(units.size()));
+        whole->setText(text16);
+        std::vector<char> expected(paragraph.size(), 0);
+        for (int32_t b = whole->next(); b != icu::BreakIterator::DONE && b < text16.length(); b = whole->next()) expected[static_cast<std::size_t>(b)] = 1;
+
+        const host::doc::StoryText text(paragraph);
+        host::doc::LineBreaks breaks(text);
+        const auto n = static_cast<int32>(paragraph.size());
+        int32 wrong = 0;
+        for (int32 i = 1; i < n && wrong < 5; ++i) {
+            if (breaks.Before(i, n) != (expected[static_cast<std::size_t>(i)] != 0)) {
+                ADD_FAILURE() << "a break before " << i << " is " << (expected[static_cast<std::size_t>(i)] ? "missing" : "wrong");
+                ++wrong;
+            }
+        }
+    }
 }
 
 TEST_F(ComposerTest, LinesCarryOriginWidthBaselineAndGlyphPlacements)

@@ -161,6 +161,27 @@ TEST_F(ScenarioRunnerTest, CpuTimeTellsTheUserAndSystemTimeSoFarAsBenchmarksRead
     EXPECT_EQ(Run(folder, "cpu-time now\n"), "case.scn:1: usage: cpu-time");
 }
 
+// Font names come from the font files: a line feed in a file's name, or any other control character, is printed
+// escaped, so that the listing keeps one line for each font and each file skipped, and no name passes for another
+// font. Names with nothing to escape print as they are.
+TEST_F(ScenarioRunnerTest, FontNamesArePrintedEscapedEachOnItsOwnLine)
+{
+    const fs::path folder = Folder("font-names");
+    const fs::path fonts = folder / "fonts";
+    fs::create_directories(fonts);
+    fs::copy_file(fs::path(GALLEY_SOURCE_DIR) / "tests" / "fixtures" / "fonts" / "GalleyCafe-Regular.ttf",
+                  fonts / "x\nfont Forged \u2028 Regular.ttf");
+    std::ofstream(fonts / "broken\r\x1b[2K\\skipped nothing.ttf") << "no font";
+    ASSERT_EQ(Run(folder, "fonts fonts\n"), "");
+    std::vector<std::string> lines;
+    std::istringstream in(log.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "> fonts fonts",
+                         "font Galley Caf\xC3\xA9 / Regular / GalleyCafe-Regular / x\\nfont Forged \\u2028 Regular.ttf",
+                         "skipped " + fonts.string() + "/broken\\r\\u001B[2K\\\\skipped nothing.ttf: is cut short"}));
+}
+
 // Stands for a step that changes the document and then runs out of memory.
 const host::runner::StepRegistration gExhausting("test-exhaust-memory", "test-exhaust-memory  -- adds a rectangle, then runs out of memory",
                                                  [](host::runner::StepContext& c, const std::vector<std::string>&) {

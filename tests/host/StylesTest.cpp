@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "DocumentFixture.h"
+#include "Fonts.h"
 #include "document/Document.h"
 #include "styles/StyleModel.h"
 #include "host/core/CreateObject.h"
@@ -431,6 +432,87 @@ TEST_F(StylesTest, ObjectStylesGiveItemsTheirColours)
     EXPECT_EQ(json::parse(docs.Dump()).at("objects").size(), json::parse(before).at("objects").size() + 1);  // only the cell style
 }
 
+// A value no document file can hold, or a UID naming an object of another kind than its class names, is refused
+// where it is applied (the document as it was, and still saved), whichever way it comes: a tool's attribute list,
+// a style's attribute list, or the document's own change.
+TEST_F(StylesTest, ValuesNoFileCanHoldOrNamingTheWrongKindAreRefusedWhereTheyAreApplied)
+{
+    driver.Load(std::string(GALLEY_TEST_PLUGIN_DIR) + "/TestPluginAttributes.so");
+    const UID story = NewStory("abcd");
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    InterfacePtr<ITextModelCmds> cmds(Ref(story), UseDefaultIID());
+    InterfacePtr<IStyleAttrList> body(db, styles.Create(kParagraphStyle, "Body"), UseDefaultIID());
+    ASSERT_TRUE(cmds && body);
+    const auto classText = [](ClassID cls) {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%X", cls.Get());
+        return std::string(text);
+    };
+    // Each way a value is applied; the message of the one that tells it.
+    const auto expectRefusedEveryWay = [&](ClassID cls, const host::styles::AttrValue& value, IPMUnknown* object, const std::string& says) {
+        const std::string before = docs.Dump();
+        auto list = AttributeBossListPtr(new AttributeBossList);
+        ASSERT_TRUE(list->ApplyAttribute(object));
+        InterfacePtr<ICommand> apply(cmds->ApplyCmd(0, 2, list, kCharAttrStrandBoss));
+        EXPECT_NE(CmdUtils::ProcessCommand(apply.get()), kSuccess) << "an attribute list";
+        InterfacePtr<ITextAttribute> attribute(object, UseDefaultIID());
+        EXPECT_NE(body->ApplyAttribute(attribute.get(), 0), kSuccess) << "a style's attribute list";
+        const host::styles::Status status = host::styles::ApplyOverrides(doc, story, 0, 2, kCharAttrStrandBoss, {{cls.Get(), value}});
+        EXPECT_FALSE(status.ok()) << "a change of the document";
+        EXPECT_NE(status.message.find("attribute " + classText(cls) + " "), std::string::npos) << status.message;
+        EXPECT_NE(status.message.find(says), std::string::npos) << status.message;
+        EXPECT_EQ(docs.Dump(), before);
+    };
+
+    // Every real attribute class, the host's and a plug-in's alike.
+    for (const ClassID cls : {kTextAttrPointSizeBoss, kTextAttrRubySizeBoss, kTextAttrXScaleBoss, kTextAttrYScaleBoss, kTextAttrSkewBoss,
+                              kGraphicAttrStrokeWeightBoss, ClassID(0x7F0011)}) {
+        for (const double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan("")}) {
+            SCOPED_TRACE(classText(cls) + " " + std::to_string(v));
+            InterfacePtr<IAttrRealValue> real(CreateObject2<IAttrRealValue>(cls));
+            ASSERT_TRUE(real);
+            real->Set(PMReal(v));
+            expectRefusedEveryWay(cls, host::styles::AttrValue::Real(v), real.get(), "which is no finite number");
+        }
+    }
+
+    // A swatch attribute names a swatch, a font family attribute a font family: not a page, a story or a style.
+    UID page;
+    for (uint32 i = 1; i < doc.NextUID() && !page.IsValid(); ++i) {
+        if (const host::doc::Record* r = doc.Get(UID(i)); r && r->kind == host::doc::Kind::Page) page = UID(i);
+    }
+    const UID cyan = styles.FindSwatch("Cyan");
+    const UID family = host::driver::AddDocumentFontFamily(driver, "Galley Fixed");
+    struct Case {
+        ClassID cls;
+        UID named;
+        const char* says;
+    };
+    for (const Case& c : {Case{kGraphicAttrFillSwatchBoss, page, "(page), which is no swatch"},
+                          Case{kGraphicAttrFillSwatchBoss, story, "(story), which is no swatch"},
+                          Case{kGraphicAttrStrokeSwatchBoss, family, "(fontfamily), which is no swatch"},
+                          Case{kTextAttrFontFamilyBoss, cyan, "(swatch), which is no fontfamily"}}) {
+        SCOPED_TRACE(classText(c.cls) + " naming " + std::to_string(c.named.Get()));
+        InterfacePtr<IAttrUIDValue> uid(CreateObject2<IAttrUIDValue>(c.cls));
+        ASSERT_TRUE(uid);
+        uid->Set(c.named);
+        expectRefusedEveryWay(c.cls, host::styles::AttrValue::Uid(c.named), uid.get(), c.says);
+        ExpectRefused([&] { styles.SetLocal(story, 0, 1, host::styles::AttributeName(c.cls), std::to_string(c.named.Get())); }, c.says);
+    }
+    // Of the right kind they are taken; a plug-in's UID attribute may name an object of any kind.
+    styles.SetLocal(story, 0, 1, "fill-swatch", std::to_string(cyan.Get()));
+    styles.SetLocal(story, 1, 2, "font-family", std::to_string(family.Get()));
+    styles.SetLocal(story, 2, 3, "0x7F0013", std::to_string(page.Get()));
+    EXPECT_EQ(styles.Effective(story, 2, "0x7F0013"), "UID " + std::to_string(page.Get()));
+
+    // What was refused left nothing the file cannot hold: the document saves and reads back.
+    const auto file = TempFile("refused-values.doc");
+    docs.Save(file);
+    const std::string saved = docs.Dump();
+    docs.Load(file);
+    EXPECT_EQ(docs.Dump(), saved);
+}
+
 TEST_F(StylesTest, DamagedStyleDataIsRefusedWhenLoading)
 {
     const UID story = NewStory("ab");
@@ -451,11 +533,17 @@ TEST_F(StylesTest, DamagedStyleDataIsRefusedWhenLoading)
         }
         throw std::runtime_error("no object");
     };
+    char fillSwatch[16];
+    std::snprintf(fillSwatch, sizeof fillSwatch, "0x%X", kGraphicAttrFillSwatchBoss.Get());
     const std::vector<std::pair<const char*, std::function<void(json&)>>> damages = {
         {"its based-on chain", [&](json& d) { object(d, body)["basedOn"] = heading.Get(); }},
         {"no style of its kind", [&](json& d) { object(d, heading)["basedOn"] = emphasis.Get(); }},
         {"no value", [&](json& d) { object(d, body)["attributes"] = {{"0xF0720", "big"}}; }},
         {"no text attribute", [&](json& d) { object(d, body)["attributes"] = {{"0xABCDE", "i:1"}}; }},
+        // A fill swatch that names a story, in a style and in a run's overrides.
+        {"(story), which is no swatch", [&](json& d) { object(d, body)["attributes"] = {{fillSwatch, "u:" + std::to_string(story.Get())}}; }},
+        {"(story), which is no swatch",
+         [&](json& d) { object(d, story)["strands"]["0x236"][0]["overrides"] = {{fillSwatch, "u:" + std::to_string(story.Get())}}; }},
         {"no paragraph style", [&](json& d) { object(d, story)["strands"]["0x236"][0]["style"] = emphasis.Get(); }},
         {"lists it", [&](json& d) { object(d, object(d, body).at("parent").get<uint32>())["children"].erase(1); }},
     };

@@ -2,6 +2,7 @@
 // help panel and the donation dialog, all through the loaded plug-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,10 @@
 #include <map>
 #include <set>
 
+#include "CommandFaults.h"
 #include "Documents.h"
+#include "Fonts.h"
+#include "Tables.h"
 #include "UIDriver.h"
 #include "host/core/CreateObject.h"
 #include "host/core/IApplication.h"
@@ -24,6 +28,10 @@
 #include "host/ui/ListData.h"
 #include "host/ui/TreeView.h"
 #include "common/ids/GalleywareID.h"
+#include "host/document/ICommand.h"
+#include "panel/ActionComponent.h"
+#include "panel/ToolDispatcher.h"
+#include "panel/ToolList.h"
 
 namespace d = host::driver;
 
@@ -374,6 +382,191 @@ TEST_F(ToolboxTest, RemoveEmptyFramesLeavesNoStepWhenItsToolFails)
     EXPECT_EQ(docs.Dump(), before);
     EXPECT_EQ(Sequences(), RolledBack("Remove empty"));
     EXPECT_TRUE(docs.History().empty());
+}
+
+// Every tool the tool list or an action runs in a sequence, in a document where it finds work to do, with one of
+// its commands refused (the first, the second, ... until it gets through): each run that fails leaves the document,
+// its undo steps and its redo steps as they were, also once the tool had changed the document before the refusal.
+// A new tool that runs in a sequence needs a document here.
+TEST_F(ToolboxTest, EveryToolThatFailsInItsSequenceLeavesTheUndoAndRedoStepsAsTheyWere)
+{
+    d::Tables tables(driver);
+    // What each tool finds to work on, by the name its work is registered under; the frames are selected.
+    const auto threaded = [&](std::vector<UID>* frames) {
+        const UID first = docs.AddTextFrame(1, PMRect(10, 10, 100, 55), std::string(45, 'a') + std::string(45, 'b') + std::string(10, 'c'));
+        const UID second = docs.AddTextFrame(2, PMRect(10, 10, 100, 55), "");
+        const UID third = docs.AddTextFrame(3, PMRect(10, 10, 100, 110), "");
+        const UID fourth = docs.AddTextFrame(3, PMRect(150, 10, 240, 55), "");
+        for (UID next : {second, third, fourth}) docs.Link(first, next);
+        *frames = {first, second, third, fourth};
+    };
+    const auto spaced = [&] {
+        return std::vector<UID>{docs.AddTextFrame(1, PMRect(10, 10, 200, 100), " one \r\r two "),
+                                docs.AddTextFrame(1, PMRect(10, 150, 200, 250), "\tthree\r\r")};
+    };
+    const std::map<std::string, std::function<void()>> setups = {
+        {"ClearSpaceInSelection", [&] { docs.SelectItems(spaced()); }},
+        {"ClearParagraphSpace", [&] { spaced(); }},
+        {"FitFramesWidth",
+         [&] {
+             docs.SelectItems({docs.AddTextFrame(1, PMRect(10, 10, 110, 200), "aaaa bbbb cccc dddd eeee\rxx\nyy"),
+                               docs.AddTextFrame(1, PMRect(10, 210, 110, 390), "ffff gggg hhhh")});
+         }},
+        {"LinkSelectedTextFrames",
+         [&] {
+             docs.SelectItems({docs.AddTextFrame(1, PMRect(10, 200, 100, 300), "lower"), docs.AddTextFrame(1, PMRect(150, 10, 250, 100), "upper"),
+                               docs.AddTextFrame(1, PMRect(10, 320, 100, 390), "two")});
+         }},
+        {"LinkAllLabelledFrames",
+         [&] {
+             for (const UID u : {docs.AddTextFrame(2, PMRect(10, 10, 100, 60), "p2"), docs.AddTextFrame(1, PMRect(10, 200, 100, 260), "p1 low"),
+                                 docs.AddTextFrame(1, PMRect(10, 10, 100, 60), "p1 up")}) {
+                 docs.SetName(u, "ALL_LINK");
+             }
+         }},
+        {"SplitStoryFrames",
+         [&] {
+             std::vector<UID> frames;
+             threaded(&frames);
+             docs.SelectItems({frames[1]});
+         }},
+        {"BreakStoryAtFrame",
+         [&] {
+             std::vector<UID> frames;
+             threaded(&frames);
+             docs.SelectItems({frames[1]});
+         }},
+        {"MakeSinglePageSpreads", [&] { docs.AddRectangle(3, PMRect(10, 10, 50, 50)); }},
+        {"RemoveEmptyFrames",
+         [&] {
+             std::vector<UID> frames;
+             threaded(&frames);
+             docs.SelectItems({frames[0], frames[3]});
+         }},
+        {"CreateFramesOnLaterSpreads", [&] { docs.SelectItems({docs.AddTextFrame(1, PMRect(10, 10, 100, 40), std::string(60, 'x'))}); }},
+        {"FitOversetFrames",
+         [&] {
+             docs.AddTextFrame(1, PMRect(10, 200, 100, 215), std::string(40, 'x'));
+             docs.AddTextFrame(1, PMRect(150, 200, 240, 215), std::string(40, 'y'));
+         }},
+        {"SplitParagraphsToFrames",
+         [&] {
+             docs.SetVisibleArea(PMRect(0, 0, 300, 400));
+             const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 200, 300), "first\r\rthird one\rnot selected");
+             docs.SelectText(docs.StoryOf(frame), 2, 9);
+         }},
+        {"SplitTableAtCursorRow",
+         [&] {
+             const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "before"));
+             const UID t = tables.InsertGrid(story, 6, {"0|a|A", "1|b|B", "2|c|C", "3|d|D"});
+             docs.SelectText(story, tables.CellTextStart(t, 2, 1), tables.CellTextStart(t, 2, 1));
+         }},
+        {"SplitTableAtCursorColumn",
+         [&] {
+             const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "before"));
+             docs.SelectCells(tables.InsertGrid(story, 6, {"0|a|A|x", "1|b|B|y"}), 0, 2, 1, 3);
+         }},
+        {"DeleteEmptyRowsInDocument",
+         [&] {
+             const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "tables"));
+             tables.InsertGrid(story, 6, {"a||b", "||", "c||d", "||"});
+             tables.InsertGrid(story, 0, {"e|", "|", "f|"});
+         }},
+        {"SeparateTablesInDocument",
+         [&] {
+             const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "abcd"));
+             tables.InsertGrid(story, 2, {"x|y"});
+             tables.InsertGrid(story, 1, {"z"});
+         }},
+        {"FitPageToSelectedItem",
+         [&] {
+             const UID item = docs.AddRectangle(2, PMRect(30, 40, 230, 140));
+             docs.AddRectangle(2, PMRect(100, 300, 120, 320));
+             docs.SelectItems({item});
+         }},
+    };
+
+    struct Run {
+        std::string what;
+        std::string work;
+        std::string sequence;
+        std::function<void()> press;
+    };
+    std::vector<Run> runs;
+    for (const ToolDispatch& row : kToolDispatchTable) {
+        const WidgetID node(static_cast<uint32>(row.nodeID));
+        // A row the tool list shows no entry for is run by an action (Fit TextFrame Width).
+        if (std::none_of(kToolListEntries.begin(), kToolListEntries.end(), [&](const ToolListEntry& e) { return e.nodeID == row.nodeID; })) continue;
+        if (row.click == ToolClick::kSequence || row.click == ToolClick::kSequenceAfterIdentity) {
+            runs.push_back({std::string("tool list: ") + row.entry, row.work, row.sequence, [&, node] {
+                                d::SetModifierKeys(driver, false, false, false);
+                                d::Click(driver, {node, ""});
+                            }});
+        }
+        if (row.alt == ToolAltClick::kVideoOrLabelled) {
+            runs.push_back({std::string("tool list with Alt, Ctrl and Shift: ") + row.entry, row.altWork, row.sequence, [&, node] {
+                                d::SetModifierKeys(driver, true, true, true);
+                                d::Click(driver, {node, ""});
+                                d::SetModifierKeys(driver, false, false, false);
+                            }});
+        }
+    }
+    InterfacePtr<IActionComponent> component(CreateObject2<IActionComponent>(kGalleywareActionComponentBoss));
+    ASSERT_TRUE(component);
+    for (const ToolboxAction& action : kToolboxActions) {
+        if (action.kind != ActionKind::kSequence && action.kind != ActionKind::kSequenceAfterIdentity) continue;
+        const ActionID id = action.id;
+        runs.push_back({std::string("action: ") + action.name, action.work, action.sequence,
+                        [&, id] { component->DoAction(nullptr, id, PMPoint(), nullptr); }});
+    }
+
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        const auto setup = setups.find(run.work);
+        ASSERT_NE(setup, setups.end()) << run.work << " has no document to work on here";
+        docs.New("Tools", 300, 400);
+        docs.AddSpread(1);
+        docs.AddSpread(2);
+        d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/fixed-font");
+        setup->second();
+        // A step undone before the tool runs: it waits to be redone.
+        InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteCmdBoss));
+        ASSERT_TRUE(remove);
+        remove->SetItemList(UIDList(UIDRef(docs.Front(), docs.AddRectangle(3, PMRect(250, 350, 290, 390)))));
+        ASSERT_EQ(CmdUtils::ProcessCommand(remove.get()), kSuccess);
+        ASSERT_TRUE(docs.Undo());
+        OpenToolbox();
+        std::string before = docs.Dump();
+        auto history = docs.History();
+        auto redo = docs.RedoHistory();
+        ASSERT_EQ(redo, std::vector<std::string>{"Delete"});
+        int32 n = 1;
+        for (;; ++n) {
+            ASSERT_LT(n, 500) << "the tool never got through";
+            SCOPED_TRACE("the command refused: " + std::to_string(n));
+            d::ClearLogs(driver);
+            d::FailCommandAt(driver, kInvalidClass, n);
+            run.press();
+            const bool struck = d::PendingCommandFaults(driver) == 0;
+            d::ClearCommandFaults(driver);
+            if (Sequences() == std::vector<std::string>{"ended \"" + run.sequence + "\""}) {
+                EXPECT_NE(docs.Dump(), before) << "the tool found nothing to do";
+                if (!struck) break;
+                // The tool went on past the refused command: its step is undone, and waits to be redone in turn.
+                ASSERT_TRUE(docs.Undo());
+                before = docs.Dump();
+                history = docs.History();
+                redo = docs.RedoHistory();
+                continue;
+            }
+            ASSERT_EQ(Sequences(), RolledBack(run.sequence));
+            EXPECT_EQ(docs.Dump(), before);
+            EXPECT_EQ(docs.History(), history);
+            EXPECT_EQ(docs.RedoHistory(), redo);
+        }
+        EXPECT_GT(n, 1) << "the tool ran no command";
+        docs.Close();
+    }
 }
 
 TEST_F(ToolboxTest, ToolboxWindowAndHelpPanelCloseWithTheLastDocument)

@@ -1,5 +1,7 @@
 #include "tools/tables/ExcelImport.h"
 
+#include <new>
+
 #include "common/DocumentHelpers.h"
 #include "common/HostScripting.h"
 #include "common/PageItemCommands.h"
@@ -157,13 +159,19 @@ int32 ImportExcelSheets(ExcelImportState& state)
         return 1;
     }
     const UIDRef frame = selected.GetRef(0);
+    // What fails before a sheet is read stops the run with an alert that says why.
+    const auto cannot = [](const char* why) -> int32 {
+        ShowInformationAlert(PMString(std::string("Cannot import the sheets: ") + why));
+        return 1;
+    };
     // The temporary frame goes on the first document layer (index 0 of the host's layer list).
     const UIDRef temporary = CreateImportFrame(0, GetPageItemBounds(frame, 0));
+    if (!temporary.IsValid() || !Utils<IWorkbookImportUtils>()) return cannot("no frame can be made to place them in");
     int32 start = 0, end = 0;
     const UIDRef target = GetFrameStoryRange(frame, &start, &end);
     InterfacePtr<ITextModel> story(target, UseDefaultIID());
     Utils<ITextUtils> textUtils;
-    if (!textUtils || !target.IsValid() || !story) return 1;
+    if (!textUtils || !target.IsValid() || !story) return cannot("the text of the selected frame cannot be read");
 
     int32 moved = 0;
     // A sheet that cannot be imported stops the run with an alert that names it (the command sequence then
@@ -178,6 +186,8 @@ int32 ImportExcelSheets(ExcelImportState& state)
         ShowInformationAlert(message);
         return 1;
     };
+    // Why a command of the run failed.
+    const auto why = [](ErrorCode code, const char* otherwise) { return code == kOutOfMemoryError ? "ran out of memory" : otherwise; };
     const WideString cr(std::u32string(1, U'\r'));
     const auto importSheet = [&](const WideString& path, const IDFile& file, const WideString& sheet) -> int32 {
         if (SetExcelImportSheet(ToPM(sheet)) != 0) return failed(path, sheet, "the sheet name was not taken");
@@ -187,11 +197,22 @@ int32 ImportExcelSheets(ExcelImportState& state)
             // The return that parts this table from the one before goes in front of it in the imported story and
             // moves with it: the frame's story, which grows with every table, takes one edit a sheet.
             InterfacePtr<ITextModel> text(imported, UseDefaultIID());
-            if (!text || text->Insert(0, &cr) != kSuccess) return failed(path, sheet, "the text cannot be added");
+            const ErrorCode inserted = text ? text->Insert(0, &cr) : kFailure;
+            if (inserted != kSuccess) return failed(path, sheet, why(inserted, "the text cannot be added"));
         }
-        if (AppendStoryText(imported, target) != 0) return failed(path, sheet, "the table cannot be moved into the frame");
+        if (const int32 appended = AppendStoryText(imported, target); appended != 0) {
+            return failed(path, sheet, why(appended, "the table cannot be moved into the frame"));
+        }
         ++moved;
         return 0;
+    };
+    // Memory that runs out in the run's own work is told as the host tells it.
+    const auto importSheetOrSayWhy = [&](const WideString& path, const IDFile& file, const WideString& sheet) -> int32 {
+        try {
+            return importSheet(path, file, sheet);
+        } catch (const std::bad_alloc&) {
+            return failed(path, sheet, "ran out of memory");
+        }
     };
 
     if (!state.sheetFiles.empty()) {
@@ -201,7 +222,7 @@ int32 ImportExcelSheets(ExcelImportState& state)
             if (bar.WasCancelled()) return 1;
             const IDFile file = ToFile(state.sheetFiles[u]);
             for (const WideString& sheet : state.sheetLists[u]) {
-                if (importSheet(state.sheetFiles[u], file, sheet) != 0) return 1;
+                if (importSheetOrSayWhy(state.sheetFiles[u], file, sheet) != 0) return 1;
             }
         }
     } else if (!state.sheetsListed) {
@@ -221,9 +242,10 @@ int32 ImportExcelSheets(ExcelImportState& state)
                 continue;
             }
             for (const WideString& sheet : names) {
-                if (importSheet(*it, file, sheet) != 0) return 1;
+                if (importSheetOrSayWhy(*it, file, sheet) != 0) return 1;
             }
         }
     }
-    return DeletePageItems(UIDList(temporary));
+    if (DeletePageItems(UIDList(temporary)) != 0) return cannot("the frame they were placed in cannot be deleted");
+    return 0;
 }

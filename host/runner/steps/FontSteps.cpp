@@ -14,11 +14,12 @@ const StepRegistration gFonts(
     [](StepContext& c, const std::vector<std::string>& a) {
         if (a.size() != 1) throw ScenarioError("usage: fonts FOLDER");
         host::driver::SetFontFolder(c.driver, c.Resolve(a[0]));
+        // Names come from the files: each is printed escaped, so that one line is one font.
         for (const auto& font : host::driver::InstalledFonts(c.driver)) {
-            c.Print("font " + font.family + " / " + font.style + " / " + font.postScriptName + " / " +
-                    font.file.filename().string());
+            c.Print("font " + EscapedName(font.family) + " / " + EscapedName(font.style) + " / " + EscapedName(font.postScriptName) +
+                    " / " + EscapedName(font.file.filename().string()));
         }
-        for (const auto& problem : host::driver::FontProblems(c.driver)) c.Print("skipped " + problem);
+        for (const auto& problem : host::driver::FontProblems(c.driver)) c.Print("skipped " + EscapedName(problem));
     });
 
 const StepRegistration gFontSubstitute(

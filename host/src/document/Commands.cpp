@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
+#include <new>
 #include <optional>
 #include <typeinfo>
 #include <unordered_set>
@@ -137,11 +138,13 @@ void MakeWhole(HistoryEntry& step, const State& above)
 
 }  // namespace
 
-void StepStack::Push(HistoryEntry step, std::size_t depth)
+void StepStack::Push(HistoryEntry step, std::size_t depth, std::optional<HistoryEntry>* dropped)
 {
     if (!fSteps.empty()) KeepTextsAsChanges(fSteps.back(), step.state);
     fSteps.push_back(std::move(step));
-    if (fSteps.size() > depth) fSteps.pop_front();
+    if (fSteps.size() <= depth) return;
+    if (dropped) *dropped = std::move(fSteps.front());
+    fSteps.pop_front();
 }
 
 HistoryEntry StepStack::Pop()
@@ -166,12 +169,33 @@ void StepStack::DropAfter(uint64 made)
     for (std::size_t i = 0; i + 1 < fSteps.size(); ++i) KeepTextsAsChanges(fSteps[i], fSteps[i + 1].state);
 }
 
-void CommandProcessor::PushHistory(Document& doc, const PMString& name, State before, uint64 serial)
+void CommandProcessor::PushHistory(Document& doc, const PMString& name, State before, uint64 serial, SetAside* aside)
 {
     DocHistory& history = fHistories[&doc];
+    if (aside) {
+        aside->doc = &doc;
+        aside->redo = std::move(history.redo);
+        aside->redoFrom = std::move(history.redoFrom);
+    }
     history.redo.clear();
     history.redoFrom = State();
-    history.undo.Push({name, std::move(before), serial, {}}, kHistoryDepth);
+    history.undo.Push({name, std::move(before), serial, {}}, kHistoryDepth, aside ? &aside->oldest : nullptr);
+}
+
+void CommandProcessor::PutBack(const Sequence* s)
+{
+    SetAsideBy aside = std::exchange(fSetAside, SetAsideBy{});
+    if (aside.sequence != s) return;
+    for (SetAside& d : aside.docs) {
+        auto found = fHistories.find(d.doc);
+        if (found == fHistories.end() || !fArea.IsOpen(d.doc)) continue;
+        DocHistory& history = found->second;
+        // Only where the sequence left no step, and nothing was undone since.
+        if ((!history.undo.empty() && history.undo.back().serial >= aside.serial) || !history.redo.empty()) continue;
+        if (d.oldest && history.undo.size() < kHistoryDepth) history.undo.PutBackOldest(std::move(*d.oldest));
+        history.redo = std::move(d.redo);
+        history.redoFrom = std::move(d.redoFrom);
+    }
 }
 
 void CommandProcessor::DropStepsAfter(uint64 made)
@@ -285,7 +309,8 @@ ErrorCode CommandProcessor::ProcessChanging(ICommand* cmd)
             }
         }
     } depth(*this);
-    if (!fFaults.empty() && Faulted(cmd)) return kFailure;
+    const Fault::Kind fault = fFaults.empty() ? Fault::kNone : Faulted(cmd);
+    if (fault == Fault::kFail) return kFailure;
     // The data of persistent implementations as it is now belongs to the state before the command.
     for (const auto& doc : fArea.Documents()) {
         if (doc->HasPersistentObjects()) doc->FlushPersistent();
@@ -296,6 +321,9 @@ ErrorCode CommandProcessor::ProcessChanging(ICommand* cmd)
     ErrorCode result = kFailure;
     try {
         result = cmd->Execute();
+        if (fault == Fault::kOutOfMemory) throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+        result = kOutOfMemoryError;
     } catch (const std::exception&) {
         result = kFailure;
     }
@@ -326,7 +354,8 @@ ErrorCode CommandProcessor::ProcessChanging(ICommand* cmd)
 
 ErrorCode CommandProcessor::ProcessReading(ICommand* cmd)
 {
-    if (!fFaults.empty() && Faulted(cmd)) return kFailure;
+    const Fault::Kind fault = fFaults.empty() ? Fault::kNone : Faulted(cmd);
+    if (fault == Fault::kFail) return kFailure;
 #ifndef NDEBUG
     const uint64 serial = fSerial;
     const Generations generations = GenerationsAll();
@@ -334,6 +363,9 @@ ErrorCode CommandProcessor::ProcessReading(ICommand* cmd)
     ErrorCode result = kFailure;
     try {
         result = cmd->Execute();
+        if (fault == Fault::kOutOfMemory) throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+        result = kOutOfMemoryError;
     } catch (const std::exception&) {
         result = kFailure;
     }
@@ -346,18 +378,19 @@ ErrorCode CommandProcessor::ProcessReading(ICommand* cmd)
     return kSuccess;
 }
 
-bool CommandProcessor::Faulted(ICommand* cmd)
+CommandProcessor::Fault::Kind CommandProcessor::Faulted(ICommand* cmd)
 {
     InterfacePtr<IPMUnknown> unknown(cmd->QueryInterface(IID_IUNKNOWN));
     const auto* boss = dynamic_cast<const Boss*>(unknown.get());
     const ClassID cls = boss ? boss->GetClass() : kInvalidClass;
     for (auto it = fFaults.begin(); it != fFaults.end(); ++it) {
-        if (it->cls == cls && --it->countdown == 0) {
+        if ((it->cls == cls || it->cls == kInvalidClass) && --it->countdown == 0) {
+            const Fault::Kind kind = it->kind;
             fFaults.erase(it);
-            return true;
+            return kind;
         }
     }
-    return false;
+    return Fault::kNone;
 }
 
 void CommandProcessor::RollBackFrame(Frame& frame)
@@ -383,6 +416,7 @@ void CommandProcessor::RollBackFrame(Frame& frame)
 void CommandProcessor::PushUndoStep(ICommand* cmd, Frame& frame)
 {
     if (fSettingUp) return;
+    fSetAside = SetAsideBy{};
     const uint64 serial = ++fMadeSteps;
     const PMString name = cmd->GetName();
     // A command that changed nothing (or changed things back) makes no step: there would be nothing to undo.
@@ -503,6 +537,7 @@ void CommandProcessor::Close(Sequence* s, bool record)
     if (record && fOpen.begin() == it && !fSettingUp) {
         // A document the sequence left as it found it gets no step (nothing to undo) and keeps its modified flag.
         const uint64 serial = ++fMadeSteps;
+        fSetAside = SetAsideBy{s, serial, {}};
         for (Document* doc : ChangedSince(s->fBeginGenerations)) {
             auto begin = std::find_if(s->fBegin.begin(), s->fBegin.end(), [&](const auto& p) { return p.first == doc; });
             if (begin == s->fBegin.end()) continue;  // opened inside the sequence: it has no state before it
@@ -511,7 +546,7 @@ void CommandProcessor::Close(Sequence* s, bool record)
                 if (modified != s->fBeginModified.end()) doc->SetModified(modified->second ? kTrue : kFalse);
                 continue;
             }
-            PushHistory(*doc, s->fName, std::move(begin->second), serial);
+            PushHistory(*doc, s->fName, std::move(begin->second), serial, &fSetAside.docs.emplace_back());
         }
     }
     for (auto inner = it; inner != fOpen.end(); ++inner) {
@@ -571,6 +606,8 @@ ErrorCode CommandProcessor::RollBack(ICommandSequence* seq, const SequenceMark& 
             fHistories[doc].undo.Push(std::move(found->second), kHistoryDepth);
         }
     }
+    // Where nothing of an ended sequence stays, the redo steps (and an oldest undo step) its steps dropped come back.
+    if (!s->fOpen) PutBack(s);
     s->fCommands = mark->commands;
     Log("rolled back \"" + s->fName.GetUTF8String() + "\" to its mark");
     return kSuccess;
@@ -581,6 +618,7 @@ bool CommandProcessor::Undo(Document& doc)
     auto found = fHistories.find(&doc);
     if (!fOpen.empty() || found == fHistories.end() || found->second.undo.empty()) return false;
     DocHistory& history = found->second;
+    fSetAside = SetAsideBy{};
     HistoryEntry step = history.undo.Pop();
     State now = doc.Snapshot();
     const uint64 generation = doc.Generation();
@@ -597,6 +635,7 @@ bool CommandProcessor::Redo(Document& doc)
     auto found = fHistories.find(&doc);
     if (!fOpen.empty() || found == fHistories.end() || found->second.redo.empty()) return false;
     DocHistory& history = found->second;
+    fSetAside = SetAsideBy{};
     State now = doc.Snapshot();
     // A change made since the last undo or redo without an undo step of its own (a command that makes none,
     // a change from outside the commands) leaves nothing to redo: the redo steps would drop it.
@@ -659,6 +698,7 @@ void CommandProcessor::ForgetDocument(const Document* doc)
     }
     // Its steps go with it.
     fHistories.erase(doc);
+    std::erase_if(fSetAside.docs, [&](const SetAside& d) { return d.doc == doc; });
 }
 
 // ---- Host commands ----

@@ -918,6 +918,7 @@ void Document::Remove(UID uid)
 State Document::Snapshot()
 {
     FlushPersistent();
+    ++fStatesTaken;
     State state = fState;
     state.changeMark = fChangeEpoch;
     return state;
@@ -926,6 +927,7 @@ State Document::Snapshot()
 void Document::TakeCapture()
 {
     // From the innermost command out: each one's state is the next inner one's with its own entries put back.
+    ++fStatesTaken;
     State state = fState;
     std::size_t end = fJournal.size();
     std::size_t from = end;
@@ -999,6 +1001,7 @@ void Document::UndoEdit(State& state, const JournalEntry& entry)
 State Document::TakeBefore(BeforeCapture& capture) const
 {
     if (capture.state) return std::move(*capture.state);
+    ++fStatesTaken;
     State state = fState;
     for (std::size_t i = fJournal.size(); i > capture.journal; --i) UndoEdit(state, fJournal[i - 1]);
     state.changeMark = fChangeEpoch;

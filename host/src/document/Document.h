@@ -569,6 +569,9 @@ private:
     uint64 fArmedFrame = 0;  // fCapture's command
     uint64 fOpened = 0;
     std::vector<JournalEntry> fJournal;  // edits of the commands being processed whose captures took no state
+    // States taken that share the records (snapshots, captures, undo steps): an edit in place begun before one
+    // was taken must not go on (see StoryEdit).
+    mutable uint64 fStatesTaken = 0;
     mutable std::map<UID, ComposedStory> fCompositions;
     // State of persistent implementations right after construction, for rolling back to a state that did
     // not have them yet.

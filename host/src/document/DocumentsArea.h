@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -75,8 +76,11 @@ public:
     auto rbegin() const { return fSteps.rbegin(); }
     auto rend() const { return fSteps.rend(); }
     void clear() { fSteps.clear(); }
-    // Makes `step` the latest; the oldest goes beyond `depth` steps.
-    void Push(HistoryEntry step, std::size_t depth = SIZE_MAX);
+    // Makes `step` the latest; the oldest goes beyond `depth` steps, into `dropped` when given.
+    void Push(HistoryEntry step, std::size_t depth = SIZE_MAX, std::optional<HistoryEntry>* dropped = nullptr);
+    // Puts back below the others the oldest step that a push dropped, while the steps above it are still those it
+    // lay under.
+    void PutBackOldest(HistoryEntry step) { fSteps.push_front(std::move(step)); }
     // Takes the latest out.
     HistoryEntry Pop();
     // Drops the steps made after `made`, wherever they lie.
@@ -144,8 +148,16 @@ public:
     // step and no line of the sequence log: the document starts with what it was given.
     void SetSettingUp(bool settingUp) { fSettingUp = settingUp; }
     // For tests of how callers take a failure: the n-th processing (from 1, counted from now) of a command of
-    // class `cls` fails with kFailure without running.
-    void FailCommandAt(ClassID cls, int32 n) { fFaults.push_back({cls, n}); }
+    // class `cls` (kInvalidClass: of any class) fails with kFailure without running; or, `outOfMemory`, runs and
+    // then runs out of memory (std::bad_alloc), so that what it did is put back and it fails with
+    // kOutOfMemoryError.
+    void FailCommandAt(ClassID cls, int32 n, bool outOfMemory = false)
+    {
+        fFaults.push_back({cls, n, outOfMemory ? Fault::kOutOfMemory : Fault::kFail});
+    }
+    // The faults that have not struck yet; drops them.
+    std::size_t PendingCommandFaults() const { return fFaults.size(); }
+    void ClearCommandFaults() { fFaults.clear(); }
     void Arm(Document& doc) override;
     // Drops the override sets no run uses any more: at once, or, while a command is being processed (its runs
     // may be held outside the run lists), once the outermost command is over.
@@ -199,8 +211,14 @@ private:
     // A command that changes no document, processed outside any other: run as it is, counted in the open
     // sequences.
     ErrorCode ProcessReading(ICommand* cmd);
-    // Whether a failure was asked for at this processing of the command (see FailCommandAt).
-    bool Faulted(ICommand* cmd);
+    struct Fault {
+        enum Kind : uint8 { kNone, kFail, kOutOfMemory };
+        ClassID cls;
+        int32 countdown;
+        Kind kind;
+    };
+    // The failure asked for at this processing of the command (see FailCommandAt).
+    Fault::Kind Faulted(ICommand* cmd);
     // Puts back what the command changed (it failed), telling of the selections it had changed.
     void RollBackFrame(Frame& frame);
     // The bookkeeping of a command that changed a document: modified flags, the page-item signal, the undo step
@@ -223,8 +241,25 @@ private:
     // `before`.
     void SignalChangedPageItems(std::span<Before* const> before);
     Sequence* Find(ICommandSequence* seq);
-    // A step named `name` in the document's history, with the state undo puts back.
-    void PushHistory(Document& doc, const PMString& name, State before, uint64 serial);
+    // A step named `name` in the document's history, with the state undo puts back. It drops the document's redo
+    // steps, and its oldest undo step past the depth: into `aside` when given.
+    struct SetAside;
+    void PushHistory(Document& doc, const PMString& name, State before, uint64 serial, SetAside* aside = nullptr);
+    // What the steps an ended sequence made dropped from the histories, kept until its roll back (which gives it
+    // back when the sequence leaves no step) or until the histories change otherwise.
+    struct SetAside {
+        Document* doc = nullptr;
+        StepStack redo;
+        State redoFrom;
+        std::optional<HistoryEntry> oldest;
+    };
+    struct SetAsideBy {
+        const Sequence* sequence = nullptr;
+        uint64 serial = 0;  // of the steps it made
+        std::vector<SetAside> docs;
+    };
+    // Gives the histories back what the sequence's steps set aside, in the documents where none of them is left.
+    void PutBack(const Sequence* s);
     // Drops every step made after `made` from the histories.
     void DropStepsAfter(uint64 made);
     void Log(std::string line);
@@ -234,16 +269,13 @@ private:
     std::vector<Sequence*> fOpen;
     std::map<const Document*, DocHistory> fHistories;  // of open documents (never iterated for output)
     uint64 fMadeSteps = 0;
+    SetAsideBy fSetAside;  // by the outermost sequence ended last, until the histories change otherwise
     bool fSettingUp = false;
     bool fResponding = false;  // the page-item signal is out
     bool fCollectPending = false;  // asked for while a command was being processed
     int32 fDepth = 0;          // commands being processed (commands run commands of their own)
     Frame* fFrame = nullptr;   // of the innermost command being processed
     uint64 fSerial = 0;        // commands processed
-    struct Fault {
-        ClassID cls;
-        int32 countdown;
-    };
     std::vector<Fault> fFaults;
     std::deque<std::string> fLog;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -35,13 +36,18 @@ Record& Document::EditCopy(UID uid)
     return *slot;
 }
 
+void Document::StoryEdit::Outlived()
+{
+    throw std::logic_error("a story is edited through an edit begun before a state of its document was taken");
+}
+
 template <class T>
 Document::JournalEntry& Document::StoryEdit::Journal(Journaled kind, std::size_t at, std::size_t count, const T* old,
                                                      std::size_t erase)
 {
     static_assert(std::is_trivially_copyable_v<T>);
-    // The story's edits stay good as long as no state was taken since the edit began: one taken shares the record.
-    assert(fDoc.fCapture && !fDoc.fCapture->state);
+    // Journaled for the command whose capture took no state (Stays checked that none was taken since).
+    if (!fDoc.fCapture || fDoc.fCapture->state) throw std::logic_error("a story's edit is journaled outside the command it began in");
     JournalEntry& entry = fDoc.fJournal.emplace_back(fUid, kind);
     entry.replaced.at = at;
     entry.replaced.count = count;
@@ -52,6 +58,7 @@ Document::JournalEntry& Document::StoryEdit::Journal(Journaled kind, std::size_t
 
 void Document::StoryEdit::ReplaceText(std::size_t at, std::size_t erase, std::u32string_view text)
 {
+    Stays();
     if (!fJournal) {
         fStory->text.replace(at, erase, text);
         return;
@@ -68,6 +75,7 @@ void Document::StoryEdit::ReplaceText(std::size_t at, std::size_t erase, std::u3
 
 void Document::StoryEdit::EnsureMarkers(char32_t marker)
 {
+    Stays();
     MarkerList& list = Markers(marker);
     const auto n = static_cast<std::size_t>(fStory->text.Counts().Count(marker));
     const std::size_t size = list.size();
@@ -100,6 +108,7 @@ void Document::StoryEdit::EnsureMarkers(char32_t marker)
 
 void Document::StoryEdit::InsertMarkers(char32_t marker, const TextMeasure& before, const std::vector<UID>& entries)
 {
+    Stays();
     EnsureMarkers(marker);
     if (entries.empty()) return;
     const auto k = static_cast<std::size_t>(before.Count(marker));
@@ -120,6 +129,7 @@ void Document::StoryEdit::InsertMarkersOf(char32_t marker, const TextMeasure& be
 
 std::vector<UID> Document::StoryEdit::EraseMarkers(char32_t marker, const MarkerSpan& span)
 {
+    Stays();
     EnsureMarkers(marker);
     const auto k = static_cast<std::size_t>(span.before.Count(marker));
     const auto m = static_cast<std::size_t>(span.inside.Count(marker));
@@ -140,6 +150,7 @@ std::vector<UID> Document::StoryEdit::EraseMarkers(char32_t marker, const Marker
 
 void Document::StoryEdit::SetMarker(char32_t marker, std::size_t k, UID entry)
 {
+    Stays();
     MarkerList& list = Markers(marker);
     if (fJournal) {
         const UID old = list[k];
@@ -155,6 +166,7 @@ void Document::StoryEdit::SetMarker(char32_t marker, std::size_t k, UID entry)
 
 void Document::StoryEdit::InsertThread(std::size_t i, const Thread& thread)
 {
+    Stays();
     if (fJournal) Journal<Thread>(Journaled::Threads, i, 1, nullptr, 0);
     try {
         fStory->threads.Insert(i, thread);
@@ -166,6 +178,7 @@ void Document::StoryEdit::InsertThread(std::size_t i, const Thread& thread)
 
 void Document::StoryEdit::EraseThread(std::size_t i)
 {
+    Stays();
     if (fJournal) {
         const Thread old = fStory->threads[i];
         Journal(Journaled::Threads, i, 0, &old, 1);
@@ -180,6 +193,7 @@ void Document::StoryEdit::EraseThread(std::size_t i)
 
 void Document::StoryEdit::GrowThread(std::size_t i, int32 delta)
 {
+    Stays();
     const Thread old = fStory->threads[i];
     if (fJournal) Journal(Journaled::Threads, i, 1, &old, 1);
     try {
@@ -192,6 +206,7 @@ void Document::StoryEdit::GrowThread(std::size_t i, int32 delta)
 
 void Document::StoryEdit::ReplaceThreads(std::size_t at, std::size_t erase, const Thread* threads, std::size_t n)
 {
+    Stays();
     if (erase == 0 && n == 0) return;
     if (fJournal) {
         std::vector<Thread> old;
@@ -209,6 +224,7 @@ void Document::StoryEdit::ReplaceThreads(std::size_t at, std::size_t erase, cons
 
 void Document::StoryEdit::ReplaceTables(std::size_t at, std::size_t erase, const UID* tables, std::size_t n)
 {
+    Stays();
     if (erase == 0 && n == 0) return;
     if (fJournal) {
         std::vector<UID> old;

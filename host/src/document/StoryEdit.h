@@ -49,6 +49,7 @@ public:
     template <class Edit>
     void EditStrands(int32 from, int32 to, Edit&& edit)
     {
+        Stays();
         for (auto& [cls, runs] : fStory->strands) {
             if (!fJournal) {
                 edit(cls, runs);
@@ -67,7 +68,18 @@ public:
 
 private:
     friend class Document;
-    StoryEdit(Document& doc, UID uid, Record& story, bool journal) : fDoc(doc), fUid(uid), fStory(&story), fJournal(journal) {}
+    StoryEdit(Document& doc, UID uid, Record& story, bool journal)
+        : fDoc(doc), fUid(uid), fStory(&story), fJournal(journal), fStatesTaken(doc.fStatesTaken)
+    {
+    }
+    // An edit holds the story's record to change it in place: a state of the document taken since (a command's
+    // capture, a snapshot, an undo step) shares that record, and an edit through it now would change that state
+    // too. Throws then, before anything changes, in every build.
+    void Stays() const
+    {
+        if (fDoc.fStatesTaken != fStatesTaken) [[unlikely]] Outlived();
+    }
+    [[noreturn]] static void Outlived();
     MarkerList& Markers(char32_t marker) { return marker == kFootnoteMarker ? fStory->notes : fStory->anchors; }
     // Writes the entry of an edit of the list `kind` that replaces [at, at + erase) by `count` items (`old`: the
     // items it replaces); the edit follows. Journaled edits only.
@@ -89,6 +101,7 @@ private:
     UID fUid;
     Record* fStory;
     bool fJournal;
+    uint64 fStatesTaken;  // the document's count when the edit began
 };
 
 }  // namespace host::doc

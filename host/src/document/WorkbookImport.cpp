@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <random>
 #include <string_view>
 #include <unordered_map>
@@ -765,13 +766,21 @@ bool ReadSheet(const IDFile& file, const std::string& sheetName, SheetContent& c
     // Inside one outermost command sequence (an import of many sheets) the file is examined once: its sheets
     // come from the one version of it read then.
     const void* sequence = DocumentsArea::Get().Commands().OutermostOpenSequence();
-    if (!held || !held->IsStill(path, sequence)) {
-        held.reset();  // the one held goes before another is read
-        held = HeldWorkbook::Open(path, problem);
-        if (!held) return false;
-        held->CheckedIn(sequence);
+    try {
+        if (!held || !held->IsStill(path, sequence)) {
+            held.reset();  // the one held goes before another is read
+            held = HeldWorkbook::Open(path, problem);
+            if (!held) return false;
+            held->CheckedIn(sequence);
+        }
+        return held->ReadSheet(sheetName, content, problem);
+    } catch (const std::bad_alloc&) {
+        // What was read goes: the memory for the message, and a workbook read part way is read again next time.
+        content = SheetContent{};
+        held.reset();
+        problem = "ran out of memory";
+        return false;
     }
-    return held->ReadSheet(sheetName, content, problem);
 }
 
 // A sheet's content, once placed (or not): its room goes to the workbook held, for the next sheet.
@@ -816,21 +825,23 @@ public:
     }
     ErrorCode ImportWorkbook(const IDFile& file, const UIDRef& frame, UIDRef* story) override
     {
+        const std::string sheetName = Preferences() ? Preferences()->sheetName : std::string();
+        // The user is told what went wrong; the caller only learns that it did.
+        const auto refuse = [&](const std::string& problem, ErrorCode code = kInvalidParameterError) {
+            CAlert::WarningAlert(PMString("Cannot place sheet \"" + sheetName + "\" of " + file.GetPath().string() + ": " + problem));
+            return code;
+        };
         Document* doc = AsDocument(frame.GetDataBase());
-        if (!doc || !DocumentsArea::Get().IsOpen(doc)) return kInvalidParameterError;
+        if (!doc || !DocumentsArea::Get().IsOpen(doc)) return refuse("the frame to place it in lies in no open document");
         const Record* r = doc->Get(frame.GetUID());
-        if (!r || r->cls != kSplineItemBoss || r->locked) return kInvalidParameterError;
+        if (!r || r->cls != kSplineItemBoss || r->locked) return refuse("the frame to place it in is no unlocked graphic frame");
         // However the place ends, the content's room goes back to the workbook for the next sheet.
         struct Content : SheetContent {
             ~Content() { KeepRoom(*this); }
         } content;
         std::string problem;
-        const std::string sheetName = Preferences() ? Preferences()->sheetName : std::string();
         if (!ReadSheet(file, sheetName, content, problem) || content.cells.empty()) {
-            // The user is told what went wrong; the caller only learns that it did.
-            if (problem.empty()) problem = "the sheet has no cells";
-            CAlert::WarningAlert(PMString("Cannot place sheet \"" + sheetName + "\" of " + file.GetPath().string() + ": " + problem));
-            return kInvalidParameterError;
+            return refuse(problem.empty() ? "the sheet has no cells" : problem);
         }
         const std::vector<SheetCell>& cells = content.cells;
         int32 rows = 0, cols = 0;
@@ -839,10 +850,8 @@ public:
             cols = std::max(cols, cell.col + 1);
         }
         if (static_cast<std::int64_t>(rows) * cols > static_cast<std::int64_t>(kMaxImportCells)) {
-            CAlert::WarningAlert(PMString("Cannot place sheet \"" + sheetName + "\" of " + file.GetPath().string() + ": " +
-                                          std::to_string(rows) + " x " + std::to_string(cols) + " cells are more than " +
-                                          std::to_string(kMaxImportCells) + " in one table"));
-            return kInvalidParameterError;
+            return refuse(std::to_string(rows) + " x " + std::to_string(cols) + " cells are more than " + std::to_string(kMaxImportCells) +
+                          " in one table");
         }
         const UID frameUID = frame.GetUID();
         UID made;
@@ -882,7 +891,9 @@ public:
             made = s;
             return kSuccess;
         });
-        if (result == kSuccess && story) *story = UIDRef(doc, made);
+        if (result == kOutOfMemoryError) return refuse("ran out of memory", result);
+        if (result != kSuccess) return refuse("the table cannot be made", result);
+        if (story) *story = UIDRef(doc, made);
         return result;
     }
 };

@@ -353,13 +353,32 @@ Status SetBasedOn(Document& doc, UID style, UID basedOn)
     return {};
 }
 
+namespace {
+// The kind of object a host attribute's UID names; a plug-in's UID attribute may name an object of any kind.
+std::optional<Kind> NamedKind(ClassID attr)
+{
+    if (attr == kGraphicAttrFillSwatchBoss || attr == kGraphicAttrStrokeSwatchBoss) return Kind::Swatch;
+    if (attr == kTextAttrFontFamilyBoss) return Kind::FontFamily;
+    return std::nullopt;
+}
+}  // namespace
+
 Status CheckValue(const Document& doc, ClassID attr, const AttrValue& value)
 {
     const AttrType type = AttributeType(attr);
     if (type == AttrType::kNone) return Status::Error("class " + ClassText(attr) + " is no text attribute");
     if (value.Type() != type) return Status::Error("\"" + EncodeValue(value) + "\" is no value of attribute " + ClassText(attr));
-    if (const auto uid = value.AsUID(); uid && uid->IsValid() && !doc.Get(*uid)) {
-        return Status::Error("attribute " + ClassText(attr) + " names object " + std::to_string(uid->Get()) + ", which does not exist");
+    // No document file can hold an infinite real or one that is not a number, whatever its class.
+    if (const auto real = value.AsReal(); real && !std::isfinite(*real)) {
+        return Status::Error("attribute " + ClassText(attr) + " is " + EncodeValue(value).substr(2) + ", which is no finite number");
+    }
+    if (const auto uid = value.AsUID(); uid && uid->IsValid()) {
+        const Record* named = doc.Get(*uid);
+        if (!named) return Status::Error("attribute " + ClassText(attr) + " names object " + std::to_string(uid->Get()) + ", which does not exist");
+        if (const auto kind = NamedKind(attr); kind && named->kind != *kind) {
+            return Status::Error("attribute " + ClassText(attr) + " names object " + std::to_string(uid->Get()) + " (" +
+                                 doc::KindName(named->kind) + "), which is no " + doc::KindName(*kind));
+        }
     }
     return CheckHostRange(attr, value);
 }

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 
+#include "CommandFaults.h"
 #include "Tables.h"
 #include "UIDriver.h"
 #include "common/CommandSequence.h"
@@ -652,6 +653,72 @@ TEST_F(WorkbookImportTest, AListedSheetThatCannotBeImportedStopsTheRunWithAnAler
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_NE(alerts[0].find("Cannot place sheet \"Nowhere\" of"), std::string::npos) << alerts[0];
     EXPECT_NE(alerts[0].find("three_sheets.xlsx"), std::string::npos) << alerts[0];
+}
+
+// However a run fails part way, with the first sheet placed and moved in, it says why in one alert that names the
+// sheet and the workbook: the host's place of the sheet refused, or memory running out while the sheet is placed or
+// while its table is moved into the frame. The document is as it was.
+TEST_F(WorkbookImportTest, EveryFailureOfAnImportSaysWhyNamingTheSheet)
+{
+    docs.SelectItems({frame});
+    struct Case {
+        const char* name;
+        std::function<void()> fault;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"the place of the second sheet fails", [&] { d::FailCommandAt(driver, kPlaceWorkbookCmdBoss, 2); },
+         "warning: Cannot place sheet \"Gamma\" of " + Fixture("three_sheets.xlsx").GetPath().string() + ": the table cannot be made"},
+        {"memory runs out placing the second sheet", [&] { d::RunOutOfMemoryAt(driver, kPlaceWorkbookCmdBoss, 2); },
+         "warning: Cannot place sheet \"Gamma\" of " + Fixture("three_sheets.xlsx").GetPath().string() + ": ran out of memory"},
+        {"memory runs out moving the second table in", [&] { d::RunOutOfMemoryAt(driver, kMoveTextCmdBoss, 2); },
+         "information: Cannot import sheet \"Gamma\" of " + Fixture("three_sheets.xlsx").GetPath().string() + ": ran out of memory"},
+        // Before a sheet is read, and once every sheet is in: the run says why as well.
+        {"the frame to place the sheets in cannot be made", [&] { d::FailCommandAt(driver, kCreateSplineCmdBoss, 1); },
+         "information: Cannot import the sheets: no frame can be made to place them in"},
+        {"that frame cannot be deleted again", [&] { d::FailCommandAt(driver, kDeleteCmdBoss, 1); },
+         "information: Cannot import the sheets: the frame they were placed in cannot be deleted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d::ClearLogs(driver);
+        const std::string before = docs.Dump();
+        ExcelImportState state;
+        state.sheetFiles = {SysFileToWideString(Fixture("three_sheets.xlsx"))};
+        state.sheetLists = {{WideString("Alpha"), WideString("Gamma")}};
+        state.sheetsListed = kTrue;
+        c.fault();
+        RunInCommandSequence([&] { return static_cast<int>(ImportExcelSheets(state)); }, PMString("Table"));
+        d::ClearCommandFaults(driver);
+        EXPECT_EQ(docs.Dump(), before);
+        EXPECT_EQ(d::AlertLog(driver), std::vector<std::string>{c.says});
+    }
+}
+
+// A failed import leaves the undo and redo steps as they were: the import undone before it can be redone.
+TEST_F(WorkbookImportTest, AFailedImportKeepsTheUndoneImportToRedo)
+{
+    docs.SelectItems({frame});
+    const auto import = [&](const K2Vector<WideString>& sheets) {
+        ExcelImportState state;
+        state.sheetFiles = {SysFileToWideString(Fixture("three_sheets.xlsx"))};
+        state.sheetLists = {sheets};
+        state.sheetsListed = kTrue;
+        RunInCommandSequence([&] { return static_cast<int>(ImportExcelSheets(state)); }, PMString("Table"));
+    };
+    import({WideString("Alpha")});
+    const std::string imported = docs.Dump();
+    ASSERT_TRUE(docs.Undo());
+    const std::string undone = docs.Dump();
+    const auto history = docs.History();
+    ASSERT_EQ(docs.RedoHistory(), std::vector<std::string>{"Table"});
+    import({WideString("Alpha"), WideString("Nowhere")});
+    ASSERT_EQ(d::AlertLog(driver).size(), 1u);
+    EXPECT_EQ(docs.Dump(), undone);
+    EXPECT_EQ(docs.History(), history);
+    EXPECT_EQ(docs.RedoHistory(), std::vector<std::string>{"Table"});
+    ASSERT_TRUE(docs.Redo());
+    EXPECT_EQ(docs.Dump(), imported);
 }
 
 TEST_F(WorkbookImportTest, FailedAndCancelledImportsLeaveTheDocumentAsItWas)

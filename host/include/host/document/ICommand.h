@@ -111,7 +111,8 @@ class CmdUtils {
 public:
     // A new command of a command class, one reference; null for a class that is not a command.
     static ICommand* CreateCommand(ClassID commandClass);
-    // Runs the command. On a non-zero result every document is as before the command.
+    // Runs the command. On a non-zero result every document is as before the command; kOutOfMemoryError when
+    // it ran out of memory.
     static ErrorCode ProcessCommand(ICommand* cmd);
 
     // Sequences stay valid (as objects) for the life of the host; End makes them closed.

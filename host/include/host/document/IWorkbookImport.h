@@ -22,6 +22,7 @@ public:
     // frame, a graphic frame that becomes a text frame (what it held is replaced); `story` gets the new story. Cells take
     // their text (shared and inline strings, numbers and booleans as written); columns share the frame's width.
     // kInvalidParameterError (nothing changes) for a file that is not a readable workbook, a sheet it does not
-    // have or that holds no cell, or a frame that is not an unlocked graphic frame.
+    // have or that holds no cell, or a frame that is not an unlocked graphic frame; kOutOfMemoryError when memory
+    // ran out. Every failure is told to the user in an alert naming the sheet, the file and why.
     virtual ErrorCode ImportWorkbook(const IDFile& file, const UIDRef& frame, UIDRef* story) = 0;
 };
