@@ -7,11 +7,12 @@ CPU time of the step, the peak resident memory of the process, the peer's figure
 the ratio of the medians (ours / peer) and the growth of our median from the size before.
 
 Peers: PCRE2 called directly on the same UTF-32 buffer (inside book_scale_bench) for find and change-all, one
-memcpy of the story's per-character runs held flat for the 10-character attribute change, and the npm package
+memcpy of the story's per-character runs held flat for the 10-character attribute change, nlohmann::json parsing
+and dumping the saved file for save + load (and the load of that file beside its save), and the npm package
 pinyin-pro (bench/peers/pinyin_pro.js) for ruby, skipped with a message when it is not installed.
 
   bench/book_scale.py                       every case at its smallest size (what CI runs)
-  bench/book_scale.py --full                ruby, find, change, attribute, samechange, type at 10,000 / 100,000 /
+  bench/book_scale.py --full                ruby, find, change, attribute, samechange, save, type at 10,000 / 100,000 /
                                             1,000,000 characters,
                                             Penrose at edges 5 / 2.5 / 1.25
   bench/book_scale.py --cases ruby --sizes 10000,20000 --repeats 5
@@ -28,8 +29,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 TEXT_SIZES = [10_000, 100_000, 1_000_000]
 EDGES = [5, 2.5, 1.25]
-CASES = ["ruby", "find", "change", "attribute", "samechange", "penrose", "type"]
-WARM_CASES = {"find", "change", "samechange"}  # measured beside PCRE2 in the same process
+CASES = ["ruby", "find", "change", "attribute", "samechange", "save", "penrose", "type"]
+WARM_CASES = {"find", "change", "samechange", "save"}  # measured beside their peer in the same process
 
 
 def run_json(command, env=None):
@@ -59,7 +60,7 @@ def main():
     parser.add_argument("--sizes", help="character counts for the cases other than penrose (comma-separated)")
     parser.add_argument("--edges", help="edge lengths for penrose (comma-separated)")
     parser.add_argument("--repeats", type=int, default=3, help="processes per case and size (ruby, penrose, type)")
-    parser.add_argument("--rounds", type=int, default=7, help="alternating rounds of each side in one process (find, change, samechange)")
+    parser.add_argument("--rounds", type=int, default=7, help="alternating rounds of each side in one process (find, change, samechange, save)")
     parser.add_argument("--peer-dir", default=os.environ.get("PINYIN_PRO_DIR", "/work/scratch/peer"),
                         help="where pinyin-pro is installed")
     parser.add_argument("--json", help="also write every measurement to this file")

@@ -20,6 +20,13 @@
 //               with per-character ruby (one command in a named sequence a round, K = 6 rounds), beside one
 //               pcre2_substitute pass over the same buffer, alternating; with each round's minor page faults
 //               and heap growth (the undo steps keep the leaves a round copies);
+//   save        a document of one story of N characters with per-character ruby (the ruby step is setup) saved
+//               to a file as the driver saves (written once, read back, renamed into place) and that file loaded
+//               again (opened and closed), beside nlohmann::json parsing the same file into its values, dumping
+//               them and writing them to a file ("nlohmann": the JSON library's DOM built, dumped and freed).
+//               The three alternate R rounds in this process after one unreported warm-up round each. Lines:
+//               "save" (ours; beside it "load", the load of the same file) and "saveload" (ours: the save and
+//               the load of a round; beside it "nlohmann"), with the file's size;
 //   type        K = 200 single characters typed at pseudo-random places into a story of N characters, one
 //               insert command each, then as many undos as the history keeps ("type_undo"); per-edit CPU
 //               time (min, median) beside one insert into a flat UTF-32 string of the same text at the same
@@ -39,21 +46,24 @@
 // Times are the process's CPU time (and wall time) of the step alone, setup excluded; peak_mib is the
 // process's peak resident memory once the step is done. Without --sizes each case runs at its smallest size.
 //
-//   book_scale_bench [--case ruby|find|change|attribute|samechange|penrose|type|all] [--sizes 10000,100000,1000000] [--rounds R]
+//   book_scale_bench [--case ruby|find|change|attribute|samechange|save|penrose|type|all] [--sizes 10000,100000,1000000] [--rounds R]
 //   bench/book_scale.py runs every case at three sizes, repeated, beside the peers.
 #define PCRE2_CODE_UNIT_WIDTH 32
+#include <nlohmann/json.hpp>
 #include <pcre2.h>
 
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -508,6 +518,50 @@ void SameLengthChange(std::size_t n)
     }
 }
 
+void SaveLoad(std::size_t n)
+{
+    RubyStory ruby(RubyText(n));
+    StoryDocument& doc = ruby.doc;
+    const auto folder = std::filesystem::temp_directory_path() / ("book-scale-save-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "book.doc";
+    const auto peerFile = folder / "peer.json";
+    for (int round = -1; round < gRounds; ++round) {
+        const Clock start = Now();
+        doc.docs.Save(file);
+        const Clock saved = Now();
+        doc.docs.Load(file);
+        const Clock loaded = Now();
+        Require(doc.docs.OpenCount() == 2, "the load opened no document");
+        doc.docs.Close();
+        Require(doc.docs.OpenCount() == 1, "the loaded document did not close");
+        const auto bytes = std::filesystem::file_size(file);
+
+        std::size_t dumped = 0;
+        const Clock peerStart = Now();
+        {
+            std::ifstream in(file, std::ios::binary);
+            const nlohmann::json value = nlohmann::json::parse(in);
+            const std::string text = value.dump();
+            std::ofstream out(peerFile, std::ios::binary);
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            out.close();
+            Require(out.good(), "the peer could not write its file");
+            dumped = text.size();
+        }
+        const Clock peerDone = Now();
+        // The same values with their keys sorted: as many bytes, less the file's closing line break.
+        Require(dumped + 1 == bytes, "the peer wrote " + std::to_string(dumped) + " bytes of a file of " + std::to_string(bytes));
+        if (round < 0) continue;
+        const std::map<std::string, std::string> size = {{"file_mib", std::to_string(static_cast<double>(bytes) / (1 << 20))}};
+        Report("save", "ours", double(n), start, saved, n, size);
+        Report("save", "load", double(n), saved, loaded, n, size);
+        Report("saveload", "ours", double(n), start, loaded, n, size);
+        Report("saveload", "nlohmann", double(n), peerStart, peerDone, n, size);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // The minimum, median and maximum of per-step times, as JSON fields.
 std::map<std::string, std::string> PerStep(std::vector<double> ms)
 {
@@ -719,6 +773,7 @@ const std::map<std::string, Case>& Cases()
         {"change", {[](double n) { Change(static_cast<std::size_t>(n)); }, 10'000}},
         {"attribute", {[](double n) { Attribute(static_cast<std::size_t>(n)); }, 10'000}},
         {"samechange", {[](double n) { SameLengthChange(static_cast<std::size_t>(n)); }, 10'000}},
+        {"save", {[](double n) { SaveLoad(static_cast<std::size_t>(n)); }, 10'000}},
         {"penrose", {[](double edge) { Penrose(edge, gRounds + 1); }, 5}},
         {"type", {[](double n) { Type(static_cast<std::size_t>(n)); }, 10'000}},
     };
@@ -759,7 +814,7 @@ int main(int argc, char** argv)
                 gRoundsGiven = true;
                 if (gRounds < 1) throw std::invalid_argument("--rounds must be at least 1");
             } else {
-                std::fprintf(stderr, "usage: %s [--case ruby|find|change|attribute|samechange|penrose|type|all] [--sizes N,N,...] [--rounds R]\n", argv[0]);
+                std::fprintf(stderr, "usage: %s [--case ruby|find|change|attribute|samechange|save|penrose|type|all] [--sizes N,N,...] [--rounds R]\n", argv[0]);
                 return 2;
             }
         }

@@ -1,5 +1,5 @@
-// Font files (single fonts and collections) through the font reader, whole and one font of them alone: names and
-// character maps.
+// Font files (single fonts and collections) through the font reader, whole, one font of them alone and one font
+// opened on demand: names, character maps, shaping and outlines.
 #include <cstdint>
 
 #include "FuzzFiles.h"
@@ -24,6 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& face : alone.faces) {
             if (face.indexInFile != place || !face.bytes || face.bytes->size() > size) __builtin_trap();
             for (const auto& [c, glyph] : *host::fonts::CharactersOf(face)) (void)glyph;
+        }
+    }
+    // The same fonts opened on demand: a face or an error, never both; its character map, shaping and outlines read
+    // from the file as they are asked for.
+    for (const int place : {0, 1}) {
+        const host::fonts::FontFileContents opened = host::fonts::ReadFontFaceOnDemand(path, place);
+        if (!opened.faces.empty() && !opened.error.empty()) __builtin_trap();
+        for (const auto& face : opened.faces) {
+            for (const auto& shaped : host::fonts::Shape(face, U"A\u4E00\uFE00\u3001", true)) (void)host::fonts::GlyphPath(face, shaped.glyph);
+            (void)host::fonts::AscenderAndDescender(face);
         }
     }
     return 0;

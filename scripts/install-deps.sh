@@ -19,7 +19,9 @@ packages=(
   libharfbuzz-dev                         # shaping: glyph advances, kerning, vertical forms
   libcairo2-dev libfontconfig-dev         # PDF export: pages drawn with embedded font subsets; system fonts for
                                           # characters no installed font has
-  python3-fonttools fonts-noto-cjk        # the fixture and demo fonts (a subset of the CJK font is made at build time)
+  python3-fonttools fonts-noto-cjk        # the fixture and demo fonts (a subset of the CJK font is made at build time);
+                                          # the system's Chinese faces, Simplified (SC) and Traditional (TC, HK), that
+                                          # stand in where no installed font has a character
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data                            # Unihan, read by the reading-table generator only
   python3-scipy                           # its integer-program solver (HiGHS), for that generator only

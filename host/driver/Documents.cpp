@@ -1,7 +1,6 @@
 #include "Documents.h"
 #include "FrontDocument.h"
 
-#include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -443,7 +442,7 @@ std::string Documents::Dump() const
     Document& doc = FrontDocument();
     doc.FlushPersistent();
     // Text that is not UTF-8 (refused at every entry) would show as U+FFFD rather than stop the dump.
-    return doc.ToJson().dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return doc.Dump();
 }
 
 namespace {
@@ -525,12 +524,10 @@ void WriteUserFile(const std::filesystem::path& file, std::string_view bytes)
 void Documents::Save(const std::filesystem::path& file) const
 {
     Document& doc = FrontDocument();
-    // Read back as a load would before it replaces the old file: a failure on the way leaves the old file as it
-    // was and no temporary file behind.
+    // Written once, beside the old file, and read back before it replaces it: a failure on the way leaves the
+    // old file as it was and no temporary file behind.
     try {
-        host::files::WriteFileSafely(
-            file, [&](std::ostream& out) { doc.WriteFile(out); },
-            [](const std::filesystem::path& written) { ReadDocumentFile(written); });
+        host::files::WriteFileSafely(file, [&](std::ostream& out) { doc.WriteFile(out); });
     } catch (const std::runtime_error& e) {
         throw HostDocError("cannot save " + file.string() + ": " + e.what());
     }

@@ -917,7 +917,7 @@ TEST_F(CommandsTest, ADocumentFirstChangedByAnInnerCommandIsGivenBackWithTheOute
 {
     host::doc::Document& first = *host::doc::AsDocument(db);
     host::doc::Document& second = *host::doc::AsDocument(docs.New("Other", 300, 400));
-    const auto dump = [](const host::doc::Document& d) { return d.ToJson().dump(); };
+    const auto dump = [](const host::doc::Document& d) { return d.Dump(); };
     const std::string firstBefore = dump(first), secondBefore = dump(second);
     const auto outer = [&](ErrorCode result) {
         return host::doc::ProcessHostCommand(kCommandBoss, "Outer", [&, result](ICommand&) {

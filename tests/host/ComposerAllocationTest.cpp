@@ -13,48 +13,19 @@
 #include "document/Document.h"
 #include "document/DocumentsArea.h"
 #include "host/document/IVerticalStory.h"
+#include "tests/support/ReplacedAllocation.h"
 
 namespace {
 
 std::atomic<bool> gCounting{false};
 std::atomic<std::size_t> gAllocations{0};
 
-void* Allocate(std::size_t size, std::size_t alignment = 0)
-{
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (size == 0) size = 1;
-    void* p = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
-                                                     : std::malloc(size);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-
 }  // namespace
 
-// Seen by the libraries too (the sized and aligned forms are not declared by <new> in every mode, and the program
-// is built with hidden visibility), so that what they allocate is counted and freed here alike.
-#define GALLEY_REPLACED [[gnu::visibility("default")]]
-GALLEY_REPLACED void* operator new(std::size_t size) { return Allocate(size); }
-GALLEY_REPLACED void* operator new[](std::size_t size) { return Allocate(size); }
-GALLEY_REPLACED void* operator new(std::size_t size, std::align_val_t a) { return Allocate(size, static_cast<std::size_t>(a)); }
-GALLEY_REPLACED void* operator new[](std::size_t size, std::align_val_t a) { return Allocate(size, static_cast<std::size_t>(a)); }
-GALLEY_REPLACED void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+void OnAllocation()
 {
-    try {
-        return Allocate(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
 }
-GALLEY_REPLACED void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-GALLEY_REPLACED void operator delete(void* p) noexcept { std::free(p); }
-GALLEY_REPLACED void operator delete[](void* p) noexcept { std::free(p); }
-GALLEY_REPLACED void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-GALLEY_REPLACED void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-GALLEY_REPLACED void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-GALLEY_REPLACED void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-GALLEY_REPLACED void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-GALLEY_REPLACED void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 

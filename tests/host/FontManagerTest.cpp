@@ -13,6 +13,7 @@
 #include "Driver.h"
 #include "Fonts.h"
 #include "fonts/FontFile.h"
+#include "fonts/SystemFonts.h"
 #include "host/core/InterfacePtr.h"
 #include "host/fonts/IFontMgr.h"
 #include "host/fonts/IPMFont.h"
@@ -382,6 +383,110 @@ TEST(FontFile, AFontOfACollectionIsReadAloneFromItsOwnTables)
     EXPECT_TRUE(damaged.faces.empty());
     EXPECT_EQ(damaged.error, "is cut short");
     EXPECT_EQ(f::ReadFontFile(folder.Path() / "cut.ttc").error, damaged.error);
+}
+
+TEST(FontFile, AFaceReadOnDemandGivesWhatTheFaceReadWholeGives)
+{
+    // Fonts of a collection and a single font, opened on demand and read whole: the same names, character map
+    // (both ways), advances, outlines and shaping across and down.
+    namespace f = host::fonts;
+    const fs::path sans = kFixtures / "GalleySans.ttc", serif = kFixtures / "GalleySerif-Regular.ttf";
+    for (const auto& [file, place] : {std::pair{sans, 0}, std::pair{sans, 1}, std::pair{serif, 0}}) {
+        SCOPED_TRACE(file.filename().string() + "#" + std::to_string(place));
+        const f::FontFileContents whole = f::ReadFontFile(file), asked = f::ReadFontFaceOnDemand(file, place);
+        ASSERT_EQ(asked.faces.size(), 1u) << asked.error;
+        const f::FontFace& a = asked.faces[0];
+        const f::FontFace& w = whole.faces.at(static_cast<std::size_t>(place));
+        EXPECT_EQ(std::tie(a.family, a.style, a.postScriptName, a.fullName), std::tie(w.family, w.style, w.postScriptName, w.fullName));
+        EXPECT_EQ(a.bytes, nullptr);
+        const auto characters = f::CharactersOf(w);
+        ASSERT_FALSE(characters->empty());
+        EXPECT_EQ(*f::CharactersOf(a), *characters);
+        for (const auto& [c, glyph] : *characters) {
+            EXPECT_EQ(f::NominalGlyph(a, c), glyph) << std::uint32_t(c);
+            EXPECT_EQ(f::CharacterOfGlyph(a, glyph), f::CharacterOfGlyph(w, glyph)) << glyph;
+            EXPECT_EQ(f::GlyphPath(a, glyph), f::GlyphPath(w, glyph)) << glyph;
+            EXPECT_EQ(f::GlyphAdvance(a, glyph), f::GlyphAdvance(w, glyph)) << glyph;
+        }
+        EXPECT_EQ(f::AscenderAndDescender(a), f::AscenderAndDescender(w));
+        for (const bool vertical : {false, true}) {
+            const auto got = f::Shape(a, U"A\u4E00\u4E8C A", vertical), expected = f::Shape(w, U"A\u4E00\u4E8C A", vertical);
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(std::tie(got[i].glyph, got[i].advance), std::tie(expected[i].glyph, expected[i].advance)) << i;
+            }
+        }
+    }
+    // A file that is no font, a place past a collection's fonts and a directory that runs past the file's end give
+    // no face and say why.
+    TempFolder folder("font-file-on-demand");
+    WriteBytes(folder.Path() / "text.ttf", std::vector<char>(64, 'x'));
+    auto cut = ReadBytes(sans);
+    cut.resize(cut.size() / 2);
+    WriteBytes(folder.Path() / "cut.ttc", cut);
+    for (const auto& [file, place] : {std::pair{folder.Path() / "text.ttf", 0}, std::pair{sans, 2}, std::pair{folder.Path() / "cut.ttc", 1},
+                                      std::pair{folder.Path() / "missing.ttf", 0}}) {
+        const f::FontFileContents none = f::ReadFontFaceOnDemand(file, place);
+        EXPECT_TRUE(none.faces.empty()) << file;
+        EXPECT_FALSE(none.error.empty()) << file;
+    }
+}
+
+TEST(FontFile, CharacterLookupsGoThroughTheFacesCharacterMapWithItsVariationSequences)
+{
+    // The system's Simplified Chinese face maps 礼 U+FE00 and 、 U+FE01 to glyphs of their own and 、 U+FE00 to the
+    // plain glyph; shaping gives the sequence's glyph to the character and nothing to the selector.
+    namespace f = host::fonts;
+    const f::FontFace* face = f::SystemFaceFor(U'\u793C');
+    ASSERT_NE(face, nullptr) << "fonts-noto-cjk is installed";
+    ASSERT_EQ(face->family, "Noto Sans CJK SC");
+    struct Case {
+        char32_t c, selector;
+        bool own;  // a glyph other than the character's own
+    };
+    for (const Case& k : {Case{U'\u793C', 0xFE00, true}, Case{U'\u3001', 0xFE01, true}, Case{U'\u3001', 0xFE00, false}}) {
+        SCOPED_TRACE(std::to_string(std::uint32_t(k.c)) + "+" + std::to_string(std::uint32_t(k.selector)));
+        const std::uint16_t plain = f::NominalGlyph(*face, k.c), sequence = f::VariationGlyph(*face, k.c, k.selector);
+        ASSERT_NE(plain, 0);
+        EXPECT_EQ(sequence != plain, k.own);
+        EXPECT_NE(sequence, 0);
+        EXPECT_EQ(f::CharacterOfGlyph(*face, plain), k.c);
+        for (const bool vertical : {false, true}) {
+            const std::u32string text{k.c, k.selector, k.c};
+            const auto shaped = f::Shape(*face, text, vertical);
+            if (!vertical) EXPECT_EQ(std::tie(shaped[0].glyph, shaped[2].glyph), std::tie(sequence, plain));
+            EXPECT_EQ(std::tie(shaped[1].glyph, shaped[1].advance, shaped[1].joined), std::make_tuple(std::uint16_t(0), 0.0, true));
+            EXPECT_DOUBLE_EQ(shaped[0].advance, shaped[2].advance) << "the selector takes none of the character's advance";
+        }
+    }
+    EXPECT_EQ(f::VariationGlyph(*face, U'\u4E2D', 0xFE00), 0) << "no such sequence";
+    EXPECT_EQ(f::CharacterOfGlyph(*face, 0), 0u);
+}
+
+TEST(FontFile, SettingTextInASystemFaceReadsItsCharacterMapAndMetricsNotItsOutlines)
+{
+    // The system's CJK face is opened on demand: composing Chinese across and down (its character map, shaping,
+    // vertical metrics and em box) reads a small part of its file, drawing a glyph reads its outlines.
+    namespace f = host::fonts;
+    const f::FontFace* system = f::SystemFaceFor(U'\u4E2D');
+    ASSERT_NE(system, nullptr) << "fonts-noto-cjk is installed";
+    const f::FontFileContents opened = f::ReadFontFaceOnDemand(system->file, system->indexInFile);
+    ASSERT_EQ(opened.faces.size(), 1u) << opened.error;
+    const f::FontFace& face = opened.faces[0];
+    const std::uint64_t file = fs::file_size(face.file);
+    ASSERT_GT(file, 8u << 20);
+    for (const char32_t c : std::u32string(U"\u4E2D\u6587\uFF0C\u3002\u201C")) {
+        for (const bool vertical : {false, true}) {
+            const f::ShapedCharacter shaped = f::ShapeAlone(face, c, vertical);
+            ASSERT_NE(shaped.glyph, 0);
+            EXPECT_GT(f::GlyphAdvance(face, shaped.glyph), 0);
+            EXPECT_GT(f::VerticalOrigin(face, shaped.glyph), 0);
+        }
+    }
+    const std::uint64_t composing = f::BytesReadOf(face);
+    EXPECT_LT(composing, file / 8) << "composing read " << composing << " of " << file << " bytes";
+    ASSERT_TRUE(f::GlyphPath(face, f::NominalGlyph(face, U'\u4E2D')).has_value());
+    EXPECT_GT(f::BytesReadOf(face), composing) << "its outlines are read to draw";
+    EXPECT_NEAR(f::AscenderAndDescender(face).first, 0.88, 1e-9);
 }
 
 }  // namespace

@@ -267,6 +267,25 @@ TEST_F(HostileInputTest, ASaveKilledHalfWayLeavesNothingTheNextSaveOfTheFileKeep
     EXPECT_NE(Read(file), saved);
 }
 
+// A file is read back before it replaces the old one: what was written in order, and what a writer put in place
+// by seeking back (a stream's header written last) or past its end, is what the file holds.
+TEST_F(HostileInputTest, AFileWrittenOutOfOrderIsCommittedAsWritten)
+{
+    const auto folder = Folder("seek");
+    const auto file = folder / "out.bin";
+    host::files::SafeFileWriter writer(file);
+    std::ostream& out = writer.Stream();
+    out << "0000body";
+    out.seekp(0);
+    out << "HEAD";
+    out.seekp(12);
+    out << "tail";
+    writer.Commit();
+    EXPECT_EQ(Read(file), std::string("HEADbody\0\0\0\0tail", 16));
+    host::files::WriteFileSafely(file, "in order");
+    EXPECT_EQ(Read(file), "in order");
+}
+
 TEST_F(HostileInputTest, EveryNameTheFileSystemTakesCanBeSavedAndSavedAgain)
 {
     const auto folder = Folder("long names");

@@ -444,6 +444,39 @@ TEST_F(PdfExportTest, WithNoFontFolderAVerticalLineSetsItsCharactersInTheSystemF
     EXPECT_NE(line.glyphs[2].advance.Value(), 6.0) << "not half an em";
 }
 
+TEST_F(PdfExportTest, WithNoFontFolderVerticalPunctuationIsDrawnInItsVerticalFormsAtTheTopRightOfItsEmBox)
+{
+    // A comma and a full stop down a column at 40 points are drawn from the system face's vertical forms: their ink
+    // lies in the upper right quarter of their em boxes (the forms across lie at the lower left), and the text reads
+    // back whole.
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(100, 20, 160, 300), "\u4E2D\uFF0C\u6587\u3002"));
+    styles.SetLocal(story, 0, 4, "point-size", "40");
+    InterfacePtr<IVerticalStory> vertical(Ref(story), UseDefaultIID());
+    ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
+    InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
+    ASSERT_EQ(lines->GetLineCount(), 1);
+    const ComposedLine line = lines->GetLine(0);
+    const fs::path pdf = Export("vertical-punctuation.pdf");
+    EXPECT_NE(PageText(pdf, 1).find("\u4E2D"), std::string::npos);
+    const Rendering page(pdf, 1);
+    ASSERT_TRUE(page.Valid());
+    for (int k : {1, 3}) {
+        SCOPED_TRACE(k);
+        const double left = line.origin.X().Value(), top = (line.origin.Y() + line.glyphs[k].x).Value() - 40;
+        double x = 0, y = 0;
+        int dark = 0;
+        for (int py = static_cast<int>(top); py < static_cast<int>(top) + 40; ++py) {
+            for (int px = static_cast<int>(left); px < static_cast<int>(left) + 40; ++px) {
+                if (page.At(px, py).r >= 128) continue;
+                x += px, y += py, ++dark;
+            }
+        }
+        ASSERT_GT(dark, 10);
+        EXPECT_GT(x / dark - left, 24) << "right of the middle";
+        EXPECT_LT(y / dark - top, 16) << "above the middle";
+    }
+}
+
 TEST_F(PdfExportTest, AnUprightColumnOfFiveEmsStandsInsideItsFrameFiveEmsHigh)
 {
     // Five ideographs at 16 points down a frame 80 points high, in "Galley Fixed", whose ideographs reach 0.81 em

@@ -1,10 +1,18 @@
 // Saving, loading and the dump; persistent implementations of plug-ins on document objects.
+#include <nlohmann/json.hpp>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 
 #include "DocumentFixture.h"
 #include "core/Application.h"
+#include "document/Document.h"
 #include "document/HostCommands.h"
+#include "document/JsonWriter.h"
+#include "FrontDocument.h"
 #include "host/base/IPMStream.h"
 #include "host/core/CPMUnknown.h"
 #include "host/core/InterfacePtr.h"
@@ -46,6 +54,12 @@ std::filesystem::path TempFile(const std::string& name)
     const auto dir = std::filesystem::path(GALLEY_TEST_OUTPUT_DIR) / "host";
     std::filesystem::create_directories(dir);
     return dir / name;
+}
+
+std::string ReadBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class PersistenceTest : public DocumentFixture {};
@@ -168,4 +182,191 @@ TEST_F(PersistenceTest, AFailingCommandDropsWhatItToldPersistentImplementations)
     EXPECT_EQ(docs.Dump(), before);
 }
 
+// The file form is kept byte for byte: a file an earlier host saved (tests/fixtures/documents/every-kind.scn
+// made it) loads and saves again as the same bytes, and its dump is what the JSON library prints for the same
+// values, sorted and indented.
+TEST_F(PersistenceTest, AFileSavedByAnEarlierHostLoadsAndSavesAgainByteForByte)
+{
+    const auto fixture = std::filesystem::path(GALLEY_SOURCE_DIR) / "tests/fixtures/documents/every-kind.doc";
+    const std::string bytes = ReadBytes(fixture);
+    ASSERT_FALSE(bytes.empty());
+    docs.Load(fixture);
+    const auto file = TempFile("every-kind.doc");
+    docs.Save(file);
+    EXPECT_EQ(ReadBytes(file), bytes);
+    const std::string dump = docs.Dump();
+    EXPECT_EQ(nlohmann::json::parse(dump).dump(1, ' ', false) + "\n", dump);
+    EXPECT_NE(dump.find("\"composed\""), std::string::npos);
+}
+
+// Text in files and dumps is written as the JSON library writes it: escapes, multi-byte characters as they
+// are, and nothing that is not UTF-8 (overlong forms, surrogates, past U+10FFFF, cut short).
+TEST_F(PersistenceTest, TextIsWrittenAsTheJsonLibraryWritesIt)
+{
+    std::vector<std::string> texts = {"", "plain", "quote \" and \\ back", std::string("nul \0 and \x01\x1f\x7f", 13), "\b\f\n\r\t",
+                                      "汉字 ü 😀", "\xc3\xa9", "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                                      "\xf0\x9f\x98", "ab\xc3", "\xff", "\x80" "abc", "\xef\xbf\xbf", "\xf4\x8f\xbf\xbf"};
+    // And pseudo-random bytes, mostly of the ranges multi-byte forms are made of.
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        for (int n = 0; n < 1 + i % 7; ++n) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned pick = seed >> 16;
+            text.push_back(static_cast<char>(pick % 4 == 0 ? pick % 128 : 0x80 + pick % 0x78));
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(nlohmann::json(text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
+        std::string written;
+        const bool valid = host::doc::JsonWriter::AppendQuoted(written, text);
+        std::string expected;
+        try {
+            expected = nlohmann::json(text).dump(-1, ' ', false);
+        } catch (const nlohmann::json::type_error&) {
+            EXPECT_FALSE(valid);
+            EXPECT_TRUE(written.empty());
+            continue;
+        }
+        EXPECT_TRUE(valid);
+        EXPECT_EQ(written, expected);
+    }
+}
+
+// A value a file cannot hold, and so could not be read back from, stops the save with the object and the
+// field named, and the old file stays.
+TEST_F(PersistenceTest, ValuesAFileCannotHoldStopTheSaveByNameAndTheOldFileStays)
+{
+    host::doc::Document& doc = host::driver::FrontDocument();
+    const UID item = docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 50, 200, 90), "text"));
+    const UID style = styles.Create(kCharacterStyle, "Emphasis");
+    const auto file = TempFile("refused.doc");
+    docs.Save(file);
+    const std::string saved = ReadBytes(file);
+    const double inf = std::numeric_limits<double>::infinity();
+    const uint32 pointSize = kTextAttrPointSizeBoss.Get();
+    const std::string size = host::HexID(pointSize);
+    struct Case {
+        const char* name;
+        UID uid;
+        std::function<void(host::doc::Record&)> damage;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a matrix that is no number", item, [](host::doc::Record& r) { r.matrix = PMMatrix(1, 0, 0, std::nan(""), 0, 0); },
+         "object " + std::to_string(item.Get()) + ": \"matrix\" is not a finite number"},
+        {"a run's real that is no number", story,
+         [&](host::doc::Record& r) {
+             host::doc::RunsReplaceRange(r.strands.find(kCharAttrStrandBoss.Get())->second, 0, 1,
+                                         host::doc::Run{1, UID(), host::doc::Overrides::Intern({{pointSize, host::styles::AttrValue::Real(inf)}})});
+         },
+         "object " + std::to_string(story.Get()) + ": a run of strand " + host::HexID(kCharAttrStrandBoss.Get()) + ": \"overrides\"." + size +
+             " is \"r:inf\", which is no value"},
+        {"a style's real that is no number", style,
+         [&](host::doc::Record& r) { r.EditExtra().attributes.insert_or_assign(pointSize, host::styles::AttrValue::Real(-inf)); },
+         "object " + std::to_string(style.Get()) + ": \"attributes\"." + size + " is \"r:-inf\", which is no value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const host::doc::Record before = *doc.Get(c.uid);
+        c.damage(doc.Edit(c.uid));
+        try {
+            docs.Save(file);
+            ADD_FAILURE() << "saved";
+        } catch (const host::doc::HostDocError& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot save " + file.string() + ": " + c.message);
+        }
+        EXPECT_EQ(ReadBytes(file), saved);
+        doc.Edit(c.uid) = before;
+    }
+    docs.Save(file);
+    EXPECT_EQ(ReadBytes(file), saved);
+}
+
+// A strand's runs are read from the parser's events as they come, building no value: what they hold means what
+// it would mean read as values (later keys of one class win, keys besides a run's own are read and dropped), and
+// what is wrong with them is refused in the same words.
+TEST_F(PersistenceTest, RunsAreReadAsTheirValuesWouldBeRead)
+{
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 200, 90), "abcd"));
+    const auto file = TempFile("runs.doc");
+    docs.Save(file);
+    const std::string text = ReadBytes(file);
+    const std::string strand = "\"" + host::HexID(kCharAttrStrandBoss.Get()) + "\":[";
+    const auto at = text.find(strand, text.find("\"uid\":" + std::to_string(story.Get())));
+    ASSERT_NE(at, std::string::npos);
+    const auto runsEnd = text.find(']', at);
+    const auto withRuns = [&](const std::string& runs) {
+        return text.substr(0, at + strand.size()) + runs + text.substr(runsEnd);
+    };
+    // Nine overrides of the host's text attributes, more than the reader takes as a few.
+    const std::pair<ClassID, const char*> values[] = {
+        {kTextAttrPointSizeBoss, "r:12"}, {kTextAttrXScaleBoss, "r:1.5"}, {kTextAttrYScaleBoss, "r:2"},
+        {kTextAttrSkewBoss, "r:10"},      {kTextAttrRubySizeBoss, "r:6"}, {kTextAttrRubyFlagBoss, "i:1"},
+        {kTextAttrRubyStringBoss, "s:ü"}, {kTextAttrFontStyleBoss, "s:Bold"}, {kTextAttrRubyTypeBoss, "i:1"}};
+    const auto key = [](ClassID cls) { return "\"" + host::HexID(cls.Get()) + "\""; };
+    std::string nine;
+    std::map<uint32, std::string> described;
+    for (const auto& [cls, value] : values) {
+        nine += (nine.empty() ? "" : ",") + key(cls) + ":\"" + value + "\"";
+        described[cls.Get()] = host::styles::DescribeValue(*host::styles::DecodeValue(value));
+    }
+    const std::string size = key(kTextAttrPointSizeBoss), scale = key(kTextAttrXScaleBoss);
+    // The same class written with a leading zero: its key sorts first, so the plain key's value wins.
+    const std::string sizeAgain = "\"0x0" + host::HexID(kTextAttrPointSizeBoss.Get()).substr(2) + "\"";
+    struct Case {
+        const char* name;
+        std::string runs;
+        std::string refusal;                      // empty: loads
+        std::map<uint32, std::string> overrides;  // of the one run, when it loads
+    };
+    const std::vector<Case> cases = {
+        {"a few overrides", "{\"length\":5,\"style\":0,\"overrides\":{" + size + ":\"r:12\"," + scale + ":\"r:1.5\"}}", "",
+         {{kTextAttrPointSizeBoss.Get(), "12"}, {kTextAttrXScaleBoss.Get(), "1.5"}}},
+        {"many overrides", "{\"length\":5,\"style\":0,\"overrides\":{" + nine + "}}", "", described},
+        {"one class twice, the later key winning", "{\"overrides\":{" + size + ":\"r:12\"," + sizeAgain + ":\"r:14\"},\"length\":5}", "",
+         {{kTextAttrPointSizeBoss.Get(), "12"}}},
+        {"keys besides a run's own", R"({"note":{"a":[1,{"b":2}]},"length":5,"style":0,"more":"x"})", "", {}},
+        {"an override given twice", "{\"length\":5,\"overrides\":{" + size + ":\"r:12\"," + scale + ":\"r:1\"," + size + ":\"r:14\"}}",
+         "the key " + size + " appears twice", {}},
+        {"an override given twice among many", "{\"length\":5,\"overrides\":{" + nine + "," + scale + ":\"r:1\"}}",
+         "the key " + scale + " appears twice", {}},
+        {"a run's key given twice", R"({"length":5,"style":0,"length":5})", "the key \"length\" appears twice", {}},
+        {"an override that is no text", "{\"length\":5,\"overrides\":{" + size + ":\"r:12\"," + scale + ":5}}",
+         "\"overrides\"." + scale.substr(1, scale.size() - 2) + " is not a string", {}},
+        {"an override that is a list", "{\"length\":5,\"overrides\":{" + size + ":\"r:12\"," + scale + ":[\"r:1\"]}}",
+         "\"overrides\"." + scale.substr(1, scale.size() - 2) + " is not a string", {}},
+        {"an override that is no value", "{\"length\":5,\"overrides\":{" + size + ":\"twelve\"}}", "is \"twelve\", which is no value", {}},
+        {"overrides that are no object", R"({"length":5,"overrides":null})", "\"overrides\" is not a JSON object", {}},
+        {"a length that is a list", R"({"length":[5]})", "\"length\" is not a whole number", {}},
+        {"a negative style", R"({"length":5,"style":-1})", "\"style\" is not a whole number", {}},
+        {"a class that is no number", R"({"length":5,"overrides":{"0xZZ":"i:1"}})", "bad class ID \"0xZZ\"", {}},
+        {"nesting too deep under a key of no use", R"({"length":5,"x":[[[[[[[[[[[[1]]]]]]]]]]]]})", "nested too deeply", {}},
+    };
+    const auto damaged = TempFile("runs-damaged.doc");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(damaged, std::ios::binary) << withRuns(c.runs);
+        if (!c.refusal.empty()) {
+            try {
+                docs.Load(damaged);
+                ADD_FAILURE() << "loaded";
+            } catch (const host::doc::HostDocError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+            }
+            continue;
+        }
+        docs.Load(damaged);
+        const auto& runs = host::doc::FindStrand(host::driver::FrontDocument().Get(story)->strands, kCharAttrStrandBoss.Get())->second;
+        ASSERT_EQ(runs.size(), 1u);
+        std::map<uint32, std::string> overrides;
+        for (const auto& [cls, value] : runs.begin()->overrides) overrides[cls] = host::styles::DescribeValue(value);
+        EXPECT_EQ(overrides, c.overrides);
+        docs.Close();
+    }
+}
+
 }  // namespace
+

@@ -20,6 +20,7 @@
 #include "host/base/PoolMemory.h"
 #include "host/base/PoolPoisoning.h"
 #include "host/document/IGeometry.h"
+#include "tests/support/AddressSpace.h"
 
 namespace host::doc {
 namespace {
@@ -302,22 +303,10 @@ TEST_F(PoolFaultTest, AWritePastACutPieceIsReportedBeforeTheNext)
     pool::Uncut(c, 10);
 }
 
-// Keeps the process's address space from growing more than `headroom` past what it holds now.
-void LimitAddressSpace(std::size_t headroom)
-{
-    std::size_t held = 0;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) held = std::stoull(line.substr(7)) << 10;
-    const rlimit limit{held + headroom, RLIM_INFINITY};
-    if (held == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::exit(2);
-}
-
 // Lifts the limit and exits with `code` (the leak checker that runs at the exit needs room of its own).
 [[noreturn]] void ExitUnlimited(int code)
 {
-    const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &none);
+    galley::test::LiftAddressSpaceLimit();
     std::exit(code);
 }
 
@@ -332,7 +321,7 @@ TEST(PoolMemoryTest, WhenTheSystemRefusesMemoryAllocationFailsAndThePoolIsAsItWa
         {
             pool::Trim();
             std::vector<void*> objects{pool::Allocate(kOdd)};
-            LimitAddressSpace(std::size_t(1) << 20);
+            galley::test::LimitAddressSpace(std::size_t(1) << 20);
             bool refused = false;
             while (!refused && objects.size() < kBlock / kOdd + 1) {
                 const std::size_t held = pool::HeldBytes();

@@ -203,7 +203,7 @@ TEST_F(TablesTest, RangesOfRowsOrColumnsGoInOneCommand)
         InterfacePtr<ITableModel> model = Face<ITableModel>(t);
         EXPECT_EQ(model->GetHeaderRows().count, columns ? header : headerLeft);
         EXPECT_EQ(model->GetFooterRows().count, columns ? footer : footerLeft);
-        EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
+        EXPECT_EQ(host::doc::Document::ReadFile(doc->FileText(), "reloaded")->Dump(), doc->Dump());
         EXPECT_EQ(docs.History().back(), columns ? "Delete Columns" : "Delete Rows");
         ASSERT_TRUE(docs.Undo());
         EXPECT_EQ(docs.Dump(), before);
@@ -613,7 +613,7 @@ TEST_F(TablesTest, ATableMadeWithItsTextsHoldsThemInCellOrder)
         const int32 start = tables.CellTextStart(t, row, col);
         EXPECT_EQ(styles.Effective(story, start, "point-size"), "18");
     }
-    EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
+    EXPECT_EQ(host::doc::Document::ReadFile(doc->FileText(), "reloaded")->Dump(), doc->Dump());
 }
 
 // Text holding two tables, moved or copied into a story between two tables of its own: the tables come among
@@ -635,7 +635,7 @@ TEST_F(TablesTest, MovedAndCopiedTablesKeepTheirCellsAmongTheTargetsTables)
     const UID ahead = tables.InsertGrid(story, 0, {"y"});
     ASSERT_EQ(docs.Text(story).substr(0, 5), "\x16" "ab\x16\r");
     host::doc::Document* doc = host::doc::AsDocument(db);
-    const auto sound = [&] { return host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson() == doc->ToJson(); };
+    const auto sound = [&] { return host::doc::Document::ReadFile(doc->FileText(), "reloaded")->Dump() == doc->Dump(); };
 
     for (const bool copy : {false, true}) {
         SCOPED_TRACE(copy ? "copy" : "move");
@@ -714,7 +714,7 @@ TEST_F(TablesTest, TablesMadeAndMovedInsideASequenceRollBackAndUndoExactly)
         EXPECT_EQ(moved[1], kept);
         EXPECT_EQ(tables.Grid(made), (std::vector<std::string>{"1|2", "3|4"}));
         EXPECT_TRUE(tables.TablesOf(s).empty());
-        EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
+        EXPECT_EQ(host::doc::Document::ReadFile(doc->FileText(), "reloaded")->Dump(), doc->Dump());
         const std::string after = docs.Dump();
         ASSERT_TRUE(docs.Undo());
         EXPECT_EQ(docs.Dump(), before);
@@ -770,7 +770,7 @@ TEST_F(TablesTest, AnEditOfOneTableLeavesTheOthersAndTheFootnotesAlone)
         EXPECT_EQ(tables.CellText(last, 1, 0), "\xEF\xBF\xBCg");
         EXPECT_TRUE(db->IsValidUID(box));
         // What a reload reads back is the same document (a reload checks the threads, tables and anchors).
-        EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
+        EXPECT_EQ(host::doc::Document::ReadFile(doc->FileText(), "reloaded")->Dump(), doc->Dump());
         ASSERT_TRUE(docs.Undo());
         EXPECT_EQ(docs.Dump(), before);
     }
@@ -784,7 +784,7 @@ TEST_F(TablesTest, AnEditOfOneTableLeavesTheOthersAndTheFootnotesAlone)
     EXPECT_EQ(tables.Grid(last), lastGrid);
     EXPECT_EQ(notes.Of(s).at(0).note, noteText);
     EXPECT_TRUE(db->IsValidUID(box));
-    EXPECT_EQ(host::doc::Document::FromFileJson(doc->ToFileJson(), "reloaded")->ToJson(), doc->ToJson());
+    EXPECT_EQ(host::doc::Document::ReadFile(doc->FileText(), "reloaded")->Dump(), doc->Dump());
     ASSERT_TRUE(docs.Undo());
     EXPECT_EQ(docs.Dump(), before);
 }

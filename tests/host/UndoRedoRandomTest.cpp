@@ -23,7 +23,7 @@
 
 namespace {
 
-std::string DumpOf(IDataBase* db) { return host::doc::AsDocument(db)->ToJson().dump(); }
+std::string DumpOf(IDataBase* db) { return host::doc::AsDocument(db)->Dump(); }
 
 class UndoRedoRandomTest : public ::testing::Test {
 protected:

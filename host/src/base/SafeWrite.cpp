@@ -1,11 +1,14 @@
 #include "base/SafeWrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -21,11 +24,34 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// A stream buffer over a file descriptor that keeps the reason of the first failed write.
+// A stream buffer over a file descriptor that keeps the reason of the first failed write, and the length and
+// checksum of what it handed to the file, to compare the file with once it is written (after a seek, the length
+// alone).
 class DescriptorBuffer final : public std::streambuf {
 public:
     explicit DescriptorBuffer(int fd) : fFd(fd) { setp(fBuffer, fBuffer + sizeof fBuffer); }
     int Error() const { return fError; }
+
+    // Reads the file back from its start (through the buffer, which is drained: nothing is allocated) and tells
+    // whether it holds exactly the bytes written; an error reading it is kept as a write error is.
+    bool ReadsBack()
+    {
+        if (!Drain()) return false;
+        uLong crc = crc32_z(0L, Z_NULL, 0);
+        off_t at = 0;
+        for (;;) {
+            const ssize_t n = ::pread(fFd, fBuffer, sizeof fBuffer, at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                fError = errno;
+                return false;
+            }
+            if (n == 0) break;
+            crc = crc32_z(crc, reinterpret_cast<const Bytef*>(fBuffer), static_cast<z_size_t>(n));
+            at += n;
+        }
+        return static_cast<std::uint64_t>(at) == fEnd && (fSought || crc == fCrc);
+    }
 
 protected:
     int_type overflow(int_type c) override
@@ -43,7 +69,10 @@ protected:
         if (!Drain()) return pos_type(off_type(-1));
         const int whence = dir == std::ios_base::beg ? SEEK_SET : dir == std::ios_base::cur ? SEEK_CUR : SEEK_END;
         const off_t at = ::lseek(fFd, static_cast<off_t>(off), whence);
-        return at < 0 ? pos_type(off_type(-1)) : pos_type(static_cast<off_type>(at));
+        if (at < 0) return pos_type(off_type(-1));
+        fSought = fSought || static_cast<std::uint64_t>(at) != fAt;
+        fAt = static_cast<std::uint64_t>(at);
+        return pos_type(static_cast<off_type>(at));
     }
     pos_type seekpos(pos_type pos, std::ios_base::openmode mode) override { return seekoff(off_type(pos), std::ios_base::beg, mode); }
 
@@ -54,8 +83,14 @@ private:
         while (at < pptr() && fError == 0) {
             const ssize_t n = ::write(fFd, at, static_cast<std::size_t>(pptr() - at));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) fError = n < 0 ? errno : EIO;
-            else at += n;
+            if (n <= 0) {
+                fError = n < 0 ? errno : EIO;
+            } else {
+                fCrc = crc32_z(fCrc, reinterpret_cast<const Bytef*>(at), static_cast<z_size_t>(n));
+                fAt += static_cast<std::uint64_t>(n);
+                fEnd = std::max(fEnd, fAt);
+                at += n;
+            }
         }
         setp(fBuffer, fBuffer + sizeof fBuffer);
         return fError == 0;
@@ -63,6 +98,10 @@ private:
 
     int fFd;
     int fError = 0;
+    std::uint64_t fAt = 0;   // where the next byte goes
+    std::uint64_t fEnd = 0;  // the end of what was written
+    bool fSought = false;    // written elsewhere than in order
+    uLong fCrc = crc32_z(0L, Z_NULL, 0);
     char fBuffer[1 << 16];
 };
 
@@ -100,16 +139,18 @@ std::string TemporaryPrefix(const fs::path& folder, const fs::path& target)
     return "." + name.substr(0, keep) + "~" + hex + kSaving;
 }
 
-// Removes what a write of `target` that never ended (a killed process, a power loss) left beside it.
+// Removes what a write of `target` that never ended (a killed process, a power loss) left beside it. Read with
+// the system's calls: the library's directory walk takes memory where it may not throw.
 void RemoveLeftovers(const fs::path& folder, const fs::path& target)
 {
     const std::string prefix = TemporaryPrefix(folder, target);
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
         if (name.size() != prefix.size() + kTemporaryTail || name.compare(0, prefix.size(), prefix) != 0) continue;
-        std::error_code ignored;
-        if (it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+        struct stat st;
+        if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
     }
 }
 
@@ -131,10 +172,13 @@ fs::path WriteTarget(const fs::path& file)
     fs::path at = file;
     // As many links as the system itself follows.
     for (int links = 0; links < 40; ++links) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(at, error))) return at;
-        const fs::path next = fs::read_symlink(at, error);
-        if (error) throw WriteError("cannot read the link " + at.string() + ": " + error.message());
+        struct stat st;
+        if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(at.c_str(), link, sizeof link);
+        if (n < 0) throw WriteError("cannot read the link " + at.string() + ": " + Reason(errno));
+        if (static_cast<std::size_t>(n) == sizeof link) throw WriteError("cannot read the link " + at.string() + ": " + Reason(ENAMETOOLONG));
+        const fs::path next(std::string(link, static_cast<std::size_t>(n)));
         at = next.is_absolute() ? next : at.parent_path() / next;
     }
     throw WriteError("too many levels of links from " + file.string());
@@ -182,8 +226,7 @@ SafeFileWriter::SafeFileWriter(const fs::path& file) : fState(std::make_unique<S
     if (::fchmod(s.fd, mode) != 0) {
         const int error = errno;
         ::close(s.fd);
-        std::error_code ignored;
-        if (!s.anonymous) fs::remove(s.temporary, ignored);
+        if (!s.anonymous) ::unlink(s.temporary.c_str());
         throw WriteError(Reason(error) + s.via);
     }
     s.buffer = std::make_unique<DescriptorBuffer>(s.fd);
@@ -193,10 +236,7 @@ SafeFileWriter::SafeFileWriter(const fs::path& file) : fState(std::make_unique<S
 SafeFileWriter::~SafeFileWriter()
 {
     if (fState->fd >= 0) ::close(fState->fd);
-    if (!fState->committed && !fState->temporary.empty()) {
-        std::error_code ignored;
-        fs::remove(fState->temporary, ignored);
-    }
+    if (!fState->committed && !fState->temporary.empty()) ::unlink(fState->temporary.c_str());
 }
 
 std::ostream& SafeFileWriter::Stream() { return *fState->stream; }
@@ -208,14 +248,18 @@ void SafeFileWriter::Commit(const std::function<void(const fs::path&)>& check)
     if (s.buffer->Error() != 0) throw WriteError(Reason(s.buffer->Error()) + s.via);
     if (!*s.stream) throw WriteError("the data could not be written" + s.via);
     if (::fsync(s.fd) != 0) throw WriteError(Reason(errno) + s.via);
+    if (!s.buffer->ReadsBack()) {
+        if (s.buffer->Error() != 0) throw WriteError("the file written cannot be read back: " + Reason(s.buffer->Error()) + s.via);
+        throw WriteError("the file written does not read back as it was written" + s.via);
+    }
     if (s.anonymous) {
         // Checked through the open file, then named only for the moment between link and rename.
         const std::string open = "/proc/self/fd/" + std::to_string(s.fd);
         if (check) check(open);
         for (unsigned attempt = 0; s.temporary.empty(); ++attempt) {
-            const fs::path name = TemporaryName(s.folder, s.target, attempt);
+            fs::path name = TemporaryName(s.folder, s.target, attempt);
             if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                s.temporary = name;
+                s.temporary = std::move(name);  // taking no memory: the name is removed if what follows fails
             } else if (errno != EEXIST || attempt >= 100) {
                 throw WriteError("cannot name the file in " + s.folder.string() + s.via + ": " + Reason(errno));
             }

@@ -15,9 +15,10 @@ struct WriteError : std::runtime_error {
 
 // A file written so that a failure on the way leaves it as it was and no temporary file behind: the bytes go to
 // a new file beside the file's target (a symbolic link is followed and stays a link), with the permissions the
-// target has (a new file: those a new file gets); Commit flushes it to disk, hands it to `check` (which throws to
-// refuse it; the path it gets reads the new file), renames it over the target and flushes the folder, so that
-// the rename outlives a power loss. The new file has no name until the commit (O_TMPFILE), so that even a killed
+// target has (a new file: those a new file gets); Commit flushes it to disk, reads it back and compares it with
+// what was written (its length and checksum), hands it to `check` (which throws to refuse it; the path it gets
+// reads the new file), renames it over the target and flushes the folder, so that the rename outlives a power
+// loss. The new file has no name until the commit (O_TMPFILE), so that even a killed
 // process leaves nothing; where the file system has no such files it is a temporary ".NAME.saving-XXXXXX" (a NAME
 // too long for that is cut and followed by "~" and a hash of it),
 // removed by a writer destroyed uncommitted and, if the process was killed, by the next write of the same file.

@@ -1192,10 +1192,17 @@ Document& DocumentsArea::NewDocument(const std::string& name, const PMRect& page
 Document& DocumentsArea::Open(std::unique_ptr<Document> opened, const std::filesystem::path& file)
 {
     opened->SetFile(file);
-    Document& doc = Adopt(std::move(opened));
-    const SettingUp quiet(fCommands);
-    host::responders::SendSignal(kDocumentOpenedSignal, UIDRef(&doc, doc.GetRootUID()), IDFile(file));
-    return doc;
+    const IDFile named(file);
+    Document* doc = opened.get();
+    try {
+        Adopt(std::move(opened));
+        const SettingUp quiet(fCommands);
+        host::responders::SendSignal(kDocumentOpenedSignal, UIDRef(doc, doc->GetRootUID()), named);
+    } catch (...) {
+        Remove(doc);
+        throw;
+    }
+    return *doc;
 }
 
 void DocumentsArea::Saved(Document& doc, const std::filesystem::path& file)
@@ -1207,6 +1214,9 @@ void DocumentsArea::Saved(Document& doc, const std::filesystem::path& file)
 
 Document& DocumentsArea::Adopt(std::unique_ptr<Document> doc)
 {
+    // Room first: a document is in both lists or in neither.
+    fDocuments.reserve(fDocuments.size() + 1);
+    fFrontOrder.reserve(fFrontOrder.size() + 1);
     fDocuments.push_back(std::move(doc));
     Document& d = *fDocuments.back();
     d.SetArming(&fCommands, ++fOpenings);
@@ -1222,6 +1232,12 @@ void DocumentsArea::Close(Document* doc)
 {
     if (!IsOpen(doc)) return;
     host::responders::SendSignal(kDocumentClosingSignal, UIDRef(doc, doc->GetRootUID()), IDFile(doc->File()));
+    Remove(doc);
+}
+
+void DocumentsArea::Remove(Document* doc)
+{
+    // Compared only: a document that never got into the list is gone already.
     auto it = std::find_if(fDocuments.begin(), fDocuments.end(), [&](const auto& d) { return d.get() == doc; });
     if (it == fDocuments.end()) return;
     fCommands.ForgetDocument(doc);

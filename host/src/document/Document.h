@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <span>
@@ -81,6 +80,7 @@ inline constexpr double kSpreadGap = 36.0;
 inline constexpr double kDefaultPointSize = 12.0;
 
 class Document;
+class JsonWriter;
 
 // Arms the captures of the commands being processed (see Document::BeforeCapture) when a document first changes
 // inside them: a command that leaves a document alone costs that document nothing.
@@ -410,17 +410,18 @@ public:
     ErrorCode CopyMainRange(UID from, int32 start, int32 end, UID to, int32 at);
 
     // ---- Persistence ----
-    // The canonical JSON of the document (the dump): sorted keys, UIDs, no addresses.
-    nlohmann::json ToJson() const;
+    // The canonical dump: the document's objects as indented JSON with sorted keys, UIDs and what the composer
+    // made of stories and frames, no addresses; text that is not UTF-8 shows as U+FFFD.
+    std::string Dump() const;
     // The file form: the document's objects without what the composer made of them, plus what a reload needs.
-    // Written as a stream, compactly; throws HostDocError naming an object whose text is not UTF-8.
+    // Written as a stream, compactly, without a tree of values; throws HostDocError naming an object with a value
+    // a file could not be read back from (text that is not UTF-8, a number that is not finite).
     void WriteFile(std::ostream& out);
-    nlohmann::json ToFileJson();
+    std::string FileText();
     // A document read from its file form as it streams in (nesting limited while parsing, every object and
     // reference checked). Throws HostDocError naming what is wrong; nothing is made then.
     static std::unique_ptr<Document> ReadFile(std::istream& in, const std::string& name);
     static std::unique_ptr<Document> ReadFile(std::string_view text, const std::string& name);
-    static std::unique_ptr<Document> FromFileJson(const nlohmann::json& file, const std::string& name);
     // Writes live persistent implementation objects back into their records.
     void FlushPersistent();
     // The page items whose data of plug-ins (persistent implementations) differs from what they held in
@@ -437,8 +438,12 @@ public:
 private:
     friend class DocumentFileReader;
     using LinesPerFrame = std::unordered_map<uint32, std::unordered_map<uint32, int32>>;  // story -> frame -> lines
-    nlohmann::json ObjectJson(UID uid, const Record* r, LinesPerFrame* linesPerFrame, bool withStrands) const;
-    nlohmann::json SelectionJson() const;
+    // One object's JSON, its keys sorted: the dump's (given `linesPerFrame`: with its strands and what the composer
+    // made of it) or the file's (left open after its other keys: the file streams the strands after them).
+    void WriteObject(JsonWriter& out, UID uid, const Record& r, LinesPerFrame* linesPerFrame) const;
+    void WriteComposed(JsonWriter& out, UID uid, const Record& r, LinesPerFrame& linesPerFrame) const;
+    void WriteDumpStrands(JsonWriter& out, const Record& r) const;
+    void WriteSelection(JsonWriter& out) const;
     PMRect BoundsUnder(UID uid, const PMMatrix& m, std::unordered_set<uint32>& seen) const;
     // The bounds of a page, a spread or an item with paths (not a frame item) into `out`; false for any other,
     // which is measured by its children.

@@ -293,7 +293,8 @@ public:
     // (document created).
     Document& NewDocument(const std::string& name, const PMRect& pageSize);
     Document& Adopt(std::unique_ptr<Document> doc);
-    // A document read from `file`, in front. Responders hear of it (document opened).
+    // A document read from `file`, in front. Responders hear of it (document opened). Opened whole or not at
+    // all: should telling of it fail (memory running out), it is removed again and the error passed on.
     Document& Open(std::unique_ptr<Document> doc, const std::filesystem::path& file);
     // The document was written to `file`, which it keeps as its file. Responders hear of it (document saved).
     void Saved(Document& doc, const std::filesystem::path& file);
@@ -342,6 +343,9 @@ private:
     Application& fApp;
     bool fClosing = false;  // the area goes: documents close without telling anyone
     std::vector<std::unique_ptr<Document>> fDocuments;
+    // Takes a document out of the lists, the one in front before it in front again, and tells the document list:
+    // all of closing but the responders' warning (a document whose opening failed goes so, unheard of).
+    void Remove(Document* doc);
     Document* fFront = nullptr;
     // The open documents in the order they last came to the front, the latest last.
     std::vector<Document*> fFrontOrder;

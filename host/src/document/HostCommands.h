@@ -112,25 +112,36 @@ TextMetrics MetricsAt(const Document& doc, const Record& story, int32 index);
 double AdvanceOf(char32_t c, const TextMetrics& m);
 bool IsWideCharacter(char32_t c);
 
-// A character as a line sets it: the font's glyph for it (0: the font has none, or there is no font; across a
-// line the advance is then that of the face the page draws it with, the host's default font or a system font, and
-// AdvanceOf's where none has it) and its advance along the line. In a vertical line a character is set upright
-// (CJK, and any character the font has a vertical form of) or turned 90 degrees clockwise (Latin, figures, and
-// quotes and brackets the font has no vertical form of); `centre` is how far its drawing origin lies right of the centre of its room across the
-// line (a turned glyph's baseline, an upright glyph's left side), and `down` how far below where its place begins
-// an upright glyph's baseline lies, so that it stands in its em box (the font's vertical origin; 0 for others).
+// A character as a line sets it: the font's glyph for it (0: the font has none, or there is no font) and its
+// advance along the line. A character the font lacks is set in the face that stands in for it (`standIn`, its
+// number: the host's default font where it has the character, else the system font fontconfig gives for the text's
+// language; punctuation and other characters shared by scripts between Chinese characters, in the face of those)
+// with that face's glyph (`standInGlyph`) and advances; where no face has it, AdvanceOf's. In a vertical line a
+// character is set upright (CJK, any character its face has a vertical form of, and any character of text set
+// upright) or turned 90 degrees clockwise (Latin, figures, and quotes and brackets its face has no vertical form
+// of); `centre` is how far its drawing origin lies right of the centre of its room across the line (a turned
+// glyph's baseline, an upright glyph's left side), and `down` how far below where its place begins an upright
+// glyph's baseline lies, so that it stands in its em box (its face's vertical origin; 0 for others).
 struct SetCharacter {
     uint16 glyph = 0;
     double advance = 0;
     bool turned = false;
     double centre = 0;
-    bool joined = false;  // drawn by the glyph of the character before (two dashes as one rule): draws nothing
+    bool joined = false;  // drawn by the glyph of the character before (two dashes as one rule, a variation selector): draws nothing
     bool rule = false;    // drawn as one rule over its place and those of the characters joined to it
+    uint16 standIn = 0;       // the face that stands in for the font (fonts::StandInFace); 0: none
+    uint16 standInGlyph = 0;  // its glyph there
     double down = 0;
 };
+static_assert(sizeof(SetCharacter) <= 48, "a story's characters are set one by one: keep it small");
 // Sets `text` with `font` (null: none) at the size and horizontal scale of `m`: shaped, so that each character
 // takes the font's advance and kerning, or in a vertical line its vertical form.
 std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, bool vertical);
+// Whether a character is shared by scripts (punctuation of no script of its own: quotes, dashes, the ellipsis, the
+// middle dot, brackets), and whether one is Chinese text (Han or Bopomofo): a shared character between Chinese
+// characters is set in the face of those where the font lacks them.
+bool IsSharedPunctuation(char32_t c);
+bool IsChineseCharacter(char32_t c);
 
 // Sets the characters of a story for the lines broken from it: a stretch of text in one font and size (up to a
 // space, a control character, a change between wide and other characters) is shaped once, when its first

@@ -1,8 +1,8 @@
-// The document's JSON: the canonical dump (sorted keys, UIDs, no addresses) and the file form, written as a
-// stream: one object's JSON at a time, the runs of strands one by one, compactly, with what a reload needs (the
-// next UID, so that UIDs stay unused after a reload).
-#include <nlohmann/json.hpp>
-
+// The document's JSON, written as it is made, one value at a time, never as a tree of values: the canonical dump
+// (sorted keys, indented, UIDs, no addresses, with what the composer made of stories and frames) and the file form
+// (compact, with what a reload needs: the next UID, so that UIDs stay unused after a reload). The file's runs of
+// strands go out one by one after each object's other keys.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ostream>
@@ -10,13 +10,13 @@
 #include <unordered_map>
 
 #include "Document.h"
+#include "JsonWriter.h"
+#include "Limits.h"
 #include "PersistFormat.h"
 #include "core/Application.h"
 #include "host/document/IGuideData.h"
 
 namespace host::doc {
-
-using nlohmann::json;
 
 std::string Hex(const std::vector<uint8>& bytes)
 {
@@ -46,202 +46,305 @@ std::vector<uint8> Unhex(const std::string& text)
 
 namespace {
 
-std::string ClassHex(ClassID cls) { return HexID(cls.Get()); }
+using Refused = JsonWriter::Refused;
 
-json UIDs(const std::vector<UID>& uids)
+template <class UIDs>
+void WriteUids(JsonWriter& w, const UIDs& uids)
 {
-    json a = json::array();
-    for (UID u : uids) a.push_back(u.Get());
-    return a;
+    w.BeginArray();
+    for (UID u : uids) w.Unsigned(u.Get());
+    w.EndArray();
 }
 
-json Matrix(const PMMatrix& m)
+void WriteReals(JsonWriter& w, std::initializer_list<double> values)
 {
-    return json::array({m.A().Value(), m.B().Value(), m.C().Value(), m.D().Value(), m.Tx().Value(), m.Ty().Value()});
+    w.BeginArray();
+    for (double v : values) w.Real(v);
+    w.EndArray();
 }
 
-json Rect(const PMRect& r) { return json::array({r.Left().Value(), r.Top().Value(), r.Right().Value(), r.Bottom().Value()}); }
-
-json PathJson(const Path& p)
+void WriteReals(JsonWriter& w, const std::vector<double>& values)
 {
-    json points = json::array();
+    w.BeginArray();
+    for (double v : values) w.Real(v);
+    w.EndArray();
+}
+
+void WriteRect(JsonWriter& w, const PMRect& r) { WriteReals(w, {r.Left().Value(), r.Top().Value(), r.Right().Value(), r.Bottom().Value()}); }
+
+void WritePath(JsonWriter& w, const Path& p)
+{
+    w.BeginObject();
+    w.Key("closed").Bool(p.closed);
+    w.Key("points").BeginArray();
     for (const PMPathPoint& pt : p.points) {
         if (pt.IsCorner()) {
-            points.push_back({pt.anchor.X().Value(), pt.anchor.Y().Value()});
+            WriteReals(w, {pt.anchor.X().Value(), pt.anchor.Y().Value()});
         } else {
-            points.push_back({pt.left.X().Value(), pt.left.Y().Value(), pt.anchor.X().Value(), pt.anchor.Y().Value(),
-                              pt.right.X().Value(), pt.right.Y().Value()});
+            WriteReals(w, {pt.left.X().Value(), pt.left.Y().Value(), pt.anchor.X().Value(), pt.anchor.Y().Value(),
+                           pt.right.X().Value(), pt.right.Y().Value()});
         }
     }
-    json o = json::object();
-    o["closed"] = p.closed;
-    o["points"] = std::move(points);
-    return o;
+    w.EndArray();
+    w.EndObject();
 }
 
-json RunsJson(const RunList& runs)
+// The entries of a map in the order of their keys written as text (as a JSON object's keys are sorted).
+template <class Map, class KeyText>
+std::vector<std::pair<std::string, const typename Map::mapped_type*>> ByKeyText(const Map& map, KeyText keyText)
 {
-    json a = json::array();
-    for (const Run& r : runs) {
-        json overrides = json::object();
-        for (const auto& [cls, value] : r.overrides) overrides[HexID(cls)] = styles::EncodeValue(value);
-        json run = json::object();
-        run["length"] = r.length;
-        run["style"] = r.style.Get();
-        run["overrides"] = std::move(overrides);
-        a.push_back(std::move(run));
+    std::vector<std::pair<std::string, const typename Map::mapped_type*>> out;
+    out.reserve(map.size());
+    for (const auto& [key, value] : map) out.emplace_back(keyText(key), &value);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+template <class Map>
+auto ByHexKey(const Map& map)
+{
+    return ByKeyText(map, [](uint32 key) { return HexID(key); });
+}
+
+// An attribute value as files and dumps hold it ("i:12", "r:10.5", "s:text", "u:42"). A real that is not finite
+// has no text a file could be read back from: the file refuses it (naming `field`), the dump shows it.
+void WriteValue(JsonWriter& w, const styles::AttrValue& value, bool refuse, const std::string& field)
+{
+    const std::string text = styles::EncodeValue(value);
+    if (const auto real = value.AsReal(); refuse && real && !std::isfinite(*real)) {
+        throw HostDocError(field + " is \"" + text + "\", which is no value");
     }
-    return a;
+    w.String(text);
 }
 
-json TableJson(const TableData& d)
+template <class Values>
+void WriteValues(JsonWriter& w, const Values& values, bool refuse, const std::string& where, const char* list)
 {
-    json cells = json::array();
+    w.BeginObject();
+    for (const auto& [key, value] : ByHexKey(values)) {
+        w.Key(key);
+        WriteValue(w, *value, refuse, where + ": \"" + list + "\"." + key);
+    }
+    w.EndObject();
+}
+
+void WriteTableData(JsonWriter& w, const TableData& d)
+{
+    w.BeginObject();
+    w.Key("cells").BeginArray();
     for (const TableCell& c : d.cells) {
-        json cell = {{"row", c.row}, {"col", c.col}, {"rows", c.rows}, {"cols", c.cols}};
-        if (c.style.IsValid()) cell["style"] = c.style.Get();
-        if (c.graphic) cell["graphic"] = true;
-        cells.push_back(std::move(cell));
+        w.BeginObject();
+        w.Key("col").Int(c.col);
+        w.Key("cols").Int(c.cols);
+        if (c.graphic) w.Key("graphic").Bool(true);
+        w.Key("row").Int(c.row);
+        w.Key("rows").Int(c.rows);
+        if (c.style.IsValid()) w.Key("style").Unsigned(c.style.Get());
+        w.EndObject();
     }
-    json attributes = json::array();
+    w.EndArray();
+    w.Key("columnWidths");
+    WriteReals(w, d.columnWidths);
+    w.Key("footerRows").Int(d.footerRows);
+    w.Key("headerRows").Int(d.headerRows);
+    w.Key("rowAttributes").BeginArray();
     for (const auto& row : d.rowAttributes) {
-        json a = json::object();
-        for (const auto& [cls, v] : row) a[HexID(cls)] = v;
-        attributes.push_back(std::move(a));
+        w.BeginObject();
+        for (const auto& [key, value] : ByHexKey(row)) w.Key(key).Real(*value);
+        w.EndObject();
     }
-    json o = {{"headerRows", d.headerRows}, {"footerRows", d.footerRows}, {"rowHeights", d.rowHeights},
-              {"columnWidths", d.columnWidths}};
-    o["rowAttributes"] = std::move(attributes);
-    o["cells"] = std::move(cells);
-    if (d.style.IsValid()) o["style"] = d.style.Get();
-    return o;
+    w.EndArray();
+    w.Key("rowHeights");
+    WriteReals(w, d.rowHeights);
+    if (d.style.IsValid()) w.Key("style").Unsigned(d.style.Get());
+    w.EndObject();
 }
 
 std::string Utf8(const std::u32string& text) { return host::unicode::EncodeUTF8(text); }
 
+template <class Markers>
+bool AnyValid(const Markers& markers)
+{
+    return std::any_of(markers.begin(), markers.end(), [](UID u) { return u.IsValid(); });
+}
+
 }  // namespace
 
-// One object's JSON. `lines` (story -> frame -> lines) is given for the dump, which shows what the composer
-// made of stories and frames; `withStrands` leaves the strands to a caller that streams them.
-json Document::ObjectJson(UID uid, const Record* r, LinesPerFrame* linesPerFrame, bool withStrands) const
+// The keys are written in their sorted order (the dump's objects are sorted; so are the file's, but for the
+// strands, which the file streams after them).
+void Document::WriteObject(JsonWriter& w, UID uid, const Record& record, LinesPerFrame* linesPerFrame) const
 {
-    json o = {{"uid", uid.Get()}, {"kind", KindName(r->kind)}, {"class", ClassHex(r->cls)}};
-    if (r->parent.IsValid()) o["parent"] = r->parent.Get();
-    if (!r->children.empty()) o["children"] = UIDs(r->children);
-    if (!r->name.empty()) o["name"] = r->name;
-    if (r->locked) o["locked"] = true;
-    if (!r->visible) o["visible"] = false;
-    if (!r->matrix.IsIdentity()) o["matrix"] = Matrix(r->matrix);
-    if (!r->paths.empty()) {
-        json paths = json::array();
-        for (const Path& p : r->paths) paths.push_back(PathJson(p));
-        o["paths"] = std::move(paths);
+    const Record* r = &record;
+    const RecordPart& x = r->Extra();
+    const bool dump = linesPerFrame != nullptr;
+    w.BeginObject();
+    if (!r->Data().adornments.empty()) {
+        w.Key("adornments").BeginArray();
+        for (const auto& [cls, order] : r->Data().adornments) {
+            w.BeginArray();
+            w.String(HexID(cls));
+            w.Int(order);
+            w.EndArray();
+        }
+        w.EndArray();
     }
-    if (!(r->bounds == PMRect())) o["bounds"] = Rect(r->bounds);
-    if (r->fill != "none") o["fill"] = r->fill;
-    if (r->stroke != "none") o["stroke"] = r->stroke;
-    if (r->strokeWeight != 0.0) o["strokeWeight"] = r->strokeWeight;
-    if (r->Extra().guideColor != 0) o["guideColor"] = r->Extra().guideColor;
-    if (!r->Extra().spreads.empty()) o["spreads"] = UIDs(r->Extra().spreads);
-    if (!r->Extra().masters.empty()) o["masters"] = UIDs(r->Extra().masters);
-    if (!r->Extra().layers.empty()) o["layers"] = UIDs(r->Extra().layers);
-    if (!r->Extra().stories.empty()) o["stories"] = UIDs(r->Extra().stories);
-    if (!(r->Extra().pageSize == PMRect())) o["pageSize"] = Rect(r->Extra().pageSize);
-    if (!r->Extra().pages.empty()) o["pages"] = UIDs(r->Extra().pages);
-    if (r->Extra().master.IsValid()) o["master"] = r->Extra().master.Get();
-    if (r->Extra().docLayer.IsValid()) o["docLayer"] = r->Extra().docLayer.Get();
-    if (r->story.IsValid()) o["story"] = r->story.Get();
-    if (r->columns != 1) o["columns"] = r->columns;
-    if (r->gutter != 12.0) o["gutter"] = r->gutter;
+    if (AnyValid(r->anchors)) WriteUids(w.Key("anchors"), r->anchors);
+    if (!x.attributes.empty()) WriteValues(w.Key("attributes"), x.attributes, !dump, "object " + std::to_string(uid.Get()), "attributes");
+    if (x.basedOn.IsValid()) w.Key("basedOn").Unsigned(x.basedOn.Get());
+    if (!(r->bounds == PMRect())) WriteRect(w.Key("bounds"), r->bounds);
+    if (!x.categories.empty()) {
+        w.Key("categories").BeginArray();
+        for (int32 c : x.categories) w.Int(c);
+        w.EndArray();
+    }
+    if (!r->children.empty()) WriteUids(w.Key("children"), r->children);
+    w.Key("class").String(HexID(r->cls.Get()));
+    if (!x.colorSpace.empty()) w.Key("colorSpace").String(x.colorSpace);
+    if (r->columns != 1) w.Key("columns").Int(r->columns);
+    if (!x.components.empty()) WriteReals(w.Key("components"), x.components);
+    if (dump) WriteComposed(w, uid, *r, *linesPerFrame);
+    if (!x.data.empty()) w.Key("data").String(Hex(x.data));
+    if (x.docLayer.IsValid()) w.Key("docLayer").Unsigned(x.docLayer.Get());
+    if (!x.entries.empty()) WriteUids(w.Key("entries"), x.entries);
+    if (r->fill != "none") w.Key("fill").String(r->fill);
+    if (x.fixed) w.Key("fixed").Bool(true);
+    if (!x.footnoteSeparator.empty()) w.Key("footnoteSeparator").String(Utf8(x.footnoteSeparator));
+    if (!r->frames.empty()) WriteUids(w.Key("frames"), r->frames);
+    if (x.guideColor != 0) w.Key("guideColor").Int(x.guideColor);
+    if (r->gutter != 12.0) w.Key("gutter").Real(r->gutter);
+    if (x.index.IsValid()) w.Key("index").Unsigned(x.index.Get());
+    if (!r->Data().keyed.empty()) {
+        w.Key("keyed").BeginObject();
+        for (const auto& [key, bytes] : ByKeyText(r->Data().keyed, [](int32 k) { return std::to_string(k); })) w.Key(key).String(Hex(*bytes));
+        w.EndObject();
+    }
+    w.Key("kind").String(KindName(r->kind));
+    if (!x.layers.empty()) WriteUids(w.Key("layers"), x.layers);
+    if (!x.link.empty()) w.Key("link").String(x.link);
+    if (r->locked) w.Key("locked").Bool(true);
+    if (x.master.IsValid()) w.Key("master").Unsigned(x.master.Get());
+    if (!x.masters.empty()) WriteUids(w.Key("masters"), x.masters);
+    if (!r->matrix.IsIdentity()) {
+        const PMMatrix& m = r->matrix;
+        WriteReals(w.Key("matrix"), {m.A().Value(), m.B().Value(), m.C().Value(), m.D().Value(), m.Tx().Value(), m.Ty().Value()});
+    }
+    if (!r->name.empty()) w.Key("name").String(r->name);
+    if (AnyValid(r->notes)) WriteUids(w.Key("notes"), r->notes);
+    if (r->objectStyle.IsValid()) w.Key("objectStyle").Unsigned(r->objectStyle.Get());
+    const bool entry = r->kind == Kind::PageEntry;
+    if (entry && x.pageNumberStyle.IsValid()) w.Key("pageNumberStyle").Unsigned(x.pageNumberStyle.Get());
+    if (!x.pageNumbering.empty()) w.Key("pageNumbering").String(x.pageNumbering);
+    if (entry) w.Key("pageNumbers").String(x.pageNumbers);
+    if (!(x.pageSize == PMRect())) WriteRect(w.Key("pageSize"), x.pageSize);
+    if (!x.pages.empty()) WriteUids(w.Key("pages"), x.pages);
+    if (r->parent.IsValid()) w.Key("parent").Unsigned(r->parent.Get());
+    if (!r->paths.empty()) {
+        w.Key("paths").BeginArray();
+        for (const Path& p : r->paths) WritePath(w, p);
+        w.EndArray();
+    }
+    if (!r->Data().persist.empty()) {
+        w.Key("persist").BeginObject();
+        for (const auto& [key, bytes] : ByHexKey(r->Data().persist)) w.Key(key).String(Hex(*bytes));
+        w.EndObject();
+    }
+    if (entry) {
+        w.Key("rangeCount").Int(x.rangeCount);
+        w.Key("rangeKind").Int(x.rangeKind);
+        if (x.rangeStyle.IsValid()) w.Key("rangeStyle").Unsigned(x.rangeStyle.Get());
+    }
+    if (!x.rootStyles.empty()) WriteUids(w.Key("rootStyles"), x.rootStyles);
+    if (!x.shuffle) w.Key("shuffle").Bool(false);
+    if (!x.sortText.empty()) w.Key("sortText").String(x.sortText);
+    if (!x.spreads.empty()) WriteUids(w.Key("spreads"), x.spreads);
+    if (!x.stories.empty()) WriteUids(w.Key("stories"), x.stories);
+    if (r->story.IsValid()) w.Key("story").Unsigned(r->story.Get());
+    if (dump && !r->strands.empty()) WriteDumpStrands(w, *r);
+    if (r->stroke != "none") w.Key("stroke").String(r->stroke);
+    if (r->strokeWeight != 0.0) w.Key("strokeWeight").Real(r->strokeWeight);
+    if (!x.styleGroups.empty()) WriteUids(w.Key("styleGroups"), x.styleGroups);
+    if (!x.swatches.empty()) WriteUids(w.Key("swatches"), x.swatches);
+    if (r->kind == Kind::Table) WriteTableData(w.Key("table"), x.table);
+    if (!r->tables.empty()) WriteUids(w.Key("tables"), r->tables);
     if (r->kind == Kind::Story) {
         std::string text;
         AppendUtf8(text, r->text);
-        o["text"] = std::move(text);
+        w.Key("text").String(text);
     }
-    if (r->vertical) o["vertical"] = true;
     if (!r->threads.empty()) {
-        json threads = json::array();
-        for (const Thread& t : r->threads) threads.push_back({{"owner", t.owner.Get()}, {"length", t.length}});
-        o["threads"] = std::move(threads);
+        w.Key("threads").BeginArray();
+        for (const Thread& t : r->threads) {
+            w.BeginObject();
+            w.Key("length").Int(t.length);
+            w.Key("owner").Unsigned(t.owner.Get());
+            w.EndObject();
+        }
+        w.EndArray();
     }
-    if (withStrands && !r->strands.empty()) {
-        json strands = json::object();
-        for (const auto& [cls, runs] : r->strands) strands[HexID(cls)] = RunsJson(runs);
-        o["strands"] = std::move(strands);
+    if (x.tintBase.IsValid()) {
+        w.Key("tint").Real(x.tint);
+        w.Key("tintBase").Unsigned(x.tintBase.Get());
     }
-    if (!r->frames.empty()) o["frames"] = UIDs(r->frames);
-    if (!r->tables.empty()) o["tables"] = UIDs(r->tables);
-    if (r->kind == Kind::Table) o["table"] = TableJson(r->Extra().table);
-    if (std::any_of(r->notes.begin(), r->notes.end(), [](UID u) { return u.IsValid(); })) o["notes"] = UIDs(r->notes.ToVector());
-    if (!r->Extra().footnoteSeparator.empty()) o["footnoteSeparator"] = Utf8(r->Extra().footnoteSeparator);
-    if (r->Extra().basedOn.IsValid()) o["basedOn"] = r->Extra().basedOn.Get();
-    if (!r->Extra().attributes.empty()) {
-        json attributes = json::object();
-        for (const auto& [cls, value] : r->Extra().attributes) attributes[HexID(cls)] = styles::EncodeValue(value);
-        o["attributes"] = std::move(attributes);
-    }
-    if (!r->Extra().categories.empty()) o["categories"] = r->Extra().categories;
-    if (!r->Extra().styleGroups.empty()) o["styleGroups"] = UIDs(r->Extra().styleGroups);
-    if (!r->Extra().rootStyles.empty()) o["rootStyles"] = UIDs(r->Extra().rootStyles);
-    if (!r->Extra().swatches.empty()) o["swatches"] = UIDs(r->Extra().swatches);
-    if (!r->Extra().colorSpace.empty()) o["colorSpace"] = r->Extra().colorSpace;
-    if (!r->Extra().components.empty()) o["components"] = r->Extra().components;
-    if (r->Extra().fixed) o["fixed"] = true;
-    if (r->Extra().tintBase.IsValid()) {
-        o["tintBase"] = r->Extra().tintBase.Get();
-        o["tint"] = r->Extra().tint;
-    }
-    if (r->objectStyle.IsValid()) o["objectStyle"] = r->objectStyle.Get();
-    if (r->Extra().index.IsValid()) o["index"] = r->Extra().index.Get();
-    if (!r->Extra().pageNumbering.empty()) o["pageNumbering"] = r->Extra().pageNumbering;
-    if (!r->Extra().sortText.empty()) o["sortText"] = r->Extra().sortText;
-    if (!r->Extra().entries.empty()) o["entries"] = UIDs(r->Extra().entries);
-    if (r->kind == Kind::PageEntry) {
-        o["rangeKind"] = r->Extra().rangeKind;
-        o["rangeCount"] = r->Extra().rangeCount;
-        o["pageNumbers"] = r->Extra().pageNumbers;
-        if (r->Extra().pageNumberStyle.IsValid()) o["pageNumberStyle"] = r->Extra().pageNumberStyle.Get();
-        if (r->Extra().rangeStyle.IsValid()) o["rangeStyle"] = r->Extra().rangeStyle.Get();
-    }
-    if (std::any_of(r->anchors.begin(), r->anchors.end(), [](UID u) { return u.IsValid(); })) o["anchors"] = UIDs(r->anchors.ToVector());
-    if (!r->Extra().shuffle) o["shuffle"] = false;
-    if (!r->Extra().link.empty()) o["link"] = r->Extra().link;
-    if (!r->Extra().data.empty()) o["data"] = Hex(r->Extra().data);
-    if (!r->Data().adornments.empty()) {
-        json adornments = json::array();
-        for (const auto& [cls, order] : r->Data().adornments) adornments.push_back({HexID(cls), order});
-        o["adornments"] = std::move(adornments);
-    }
-    if (!r->Data().keyed.empty()) {
-        json keyed = json::object();
-        for (const auto& [key, bytes] : r->Data().keyed) keyed[std::to_string(key)] = Hex(bytes);
-        o["keyed"] = std::move(keyed);
-    }
-    if (!r->Data().persist.empty()) {
-        json persist = json::object();
-        for (const auto& [impl, bytes] : r->Data().persist) persist[HexID(impl)] = Hex(bytes);
-        o["persist"] = std::move(persist);
-    }
-    // What the composer made of it (not read back).
-    if (!linesPerFrame) return o;
-    if (r->kind == Kind::Story) {
+    w.Key("uid").Unsigned(uid.Get());
+    if (r->vertical) w.Key("vertical").Bool(true);
+    if (!r->visible) w.Key("visible").Bool(false);
+    // The file's strands follow, and then the object ends.
+    if (dump) w.EndObject();
+}
+
+// What the composer made of a story or a frame (shown in the dump, not read back).
+void Document::WriteComposed(JsonWriter& w, UID uid, const Record& r, LinesPerFrame& linesPerFrame) const
+{
+    if (r.kind == Kind::Story) {
         const Composition& c = Compose(uid);
-        o["composed"] = {{"lines", c.lines.size()}, {"overset", c.overset}, {"composedSpan", c.composedSpan}};
-    } else if (r->cls == kMultiColumnItemBoss && Get(r->story)) {
-        const Composition& c = Compose(r->story);
+        w.Key("composed").BeginObject();
+        w.Key("composedSpan").Int(c.composedSpan);
+        w.Key("lines").Unsigned(c.lines.size());
+        w.Key("overset").Bool(c.overset);
+        w.EndObject();
+    } else if (r.cls == kMultiColumnItemBoss && Get(r.story)) {
+        const Composition& c = Compose(r.story);
         auto it = c.frames.find(uid);
         const auto span = it == c.frames.end() ? std::pair<int32, int32>(0, 0) : it->second;
         // The lines of every frame of the story counted once, not once per frame.
-        auto counted = linesPerFrame->find(r->story.Get());
-        if (counted == linesPerFrame->end()) {
-            counted = linesPerFrame->emplace(r->story.Get(), std::unordered_map<uint32, int32>()).first;
+        auto counted = linesPerFrame.find(r.story.Get());
+        if (counted == linesPerFrame.end()) {
+            counted = linesPerFrame.emplace(r.story.Get(), std::unordered_map<uint32, int32>()).first;
             for (const auto& line : c.lines) ++counted->second[line.frame.Get()];
         }
         const auto found = counted->second.find(uid.Get());
-        const int32 lines = found == counted->second.end() ? 0 : found->second;
-        o["composed"] = {{"textStart", span.first}, {"textSpan", span.second}, {"lines", lines}};
+        w.Key("composed").BeginObject();
+        w.Key("lines").Int(found == counted->second.end() ? 0 : found->second);
+        w.Key("textSpan").Int(span.second);
+        w.Key("textStart").Int(span.first);
+        w.EndObject();
     }
-    return o;
+}
+
+// The dump's strands: every run with its overrides, empty ones included.
+void Document::WriteDumpStrands(JsonWriter& w, const Record& r) const
+{
+    // Runs share their sets of overrides: each set is written once and put in place wherever it recurs.
+    std::unordered_map<uint32, std::string> written;
+    w.Key("strands").BeginObject();
+    for (const auto& [key, runs] : ByHexKey(r.strands)) {
+        w.Key(key).BeginArray();
+        for (const Run& run : *runs) {
+            w.BeginObject();
+            w.Key("length").Int(run.length);
+            w.Key("overrides");
+            auto [set, made] = written.try_emplace(run.overrides.Id());
+            if (made) {
+                JsonWriter piece(set->second, nullptr, JsonWriter::Layout::Indented, JsonWriter::Damage::Show, w.Depth());
+                WriteValues(piece, run.overrides.Map(), false, std::string(), "overrides");
+            }
+            w.Written(set->second);
+            w.Key("style").Unsigned(run.style.Get());
+            w.EndObject();
+        }
+        w.EndArray();
+    }
+    w.EndObject();
 }
 
 bool Document::Holds(const State& before)
@@ -263,102 +366,96 @@ bool Document::Holds(const State& before)
     return same;
 }
 
-json Document::SelectionJson() const
+void Document::WriteSelection(JsonWriter& w) const
 {
     const Selection& s = fState.selection;
-    json sel = json::object();
+    w.BeginObject();
     switch (s.kind) {
-    case SelectionKind::None: sel["kind"] = "none"; break;
+    case SelectionKind::None: w.Key("kind").String("none"); break;
     case SelectionKind::Layout:
-        sel = {{"kind", "layout"}, {"items", UIDs(s.items)}, {"keyObject", s.keyObject.Get()}};
+        WriteUids(w.Key("items"), s.items);
+        w.Key("keyObject").Unsigned(s.keyObject.Get());
+        w.Key("kind").String("layout");
         if (!s.points.empty()) {
-            json points = json::array();
-            for (const SelectedPathPoint& p : s.points) points.push_back({p.item.Get(), p.path, p.point});
-            sel["points"] = std::move(points);
+            w.Key("points").BeginArray();
+            for (const SelectedPathPoint& p : s.points) {
+                w.BeginArray();
+                w.Unsigned(p.item.Get());
+                w.Int(p.path);
+                w.Int(p.point);
+                w.EndArray();
+            }
+            w.EndArray();
         }
         break;
     case SelectionKind::Text:
-        sel = {{"kind", "text"}, {"story", s.story.Get()}, {"start", s.start}, {"end", s.end}};
+        w.Key("end").Int(s.end);
+        w.Key("kind").String("text");
+        w.Key("start").Int(s.start);
+        w.Key("story").Unsigned(s.story.Get());
         break;
     case SelectionKind::Table:
-        sel = {{"kind", "table"}, {"table", s.table.Get()}, {"cells", {s.topRow, s.leftCol, s.bottomRow, s.rightCol}}};
+        w.Key("cells").BeginArray();
+        for (int32 bound : {s.topRow, s.leftCol, s.bottomRow, s.rightCol}) w.Int(bound);
+        w.EndArray();
+        w.Key("kind").String("table");
+        w.Key("table").Unsigned(s.table.Get());
         break;
     }
-    return sel;
+    w.EndObject();
 }
 
-json Document::ToJson() const
+std::string Document::Dump() const
 {
-    json objects = json::array();
+    std::string out;
+    JsonWriter w(out, nullptr, JsonWriter::Layout::Indented, JsonWriter::Damage::Show);
     LinesPerFrame linesPerFrame;
+    w.BeginObject();
+    w.Key("objects").BeginArray();
     for (std::size_t i = 1; i < fState.records.size(); ++i) {
-        const Record* r = fState.records[i].get();
-        if (r) objects.push_back(ObjectJson(UID(static_cast<uint32>(i)), r, &linesPerFrame, true));
+        if (const Record* r = fState.records[i].get()) WriteObject(w, UID(static_cast<uint32>(i)), *r, &linesPerFrame);
     }
-    // Built in place: a braced list would copy the whole tree.
-    json out = json::object();
-    out["root"] = fRoot.Get();
-    out["objects"] = std::move(objects);
-    out["selection"] = SelectionJson();
+    w.EndArray();
+    w.Key("root").Unsigned(fRoot.Get());
+    w.Key("selection");
+    WriteSelection(w);
+    w.EndObject();
+    out.push_back('\n');
     return out;
 }
 
-
-json Document::ToFileJson()
+std::string Document::FileText()
 {
     std::ostringstream out;
     WriteFile(out);
-    return json::parse(out.str());
+    return out.str();
 }
 
 namespace {
 
-// Writes JSON pieces to a stream through a buffer of its own (a stream's operator<< per number costs more than
-// the number).
-class JsonOut {
-public:
-    explicit JsonOut(std::ostream& out) : fOut(out) { fBuffer.reserve(kChunk + 256); }
-    ~JsonOut() = default;
-    JsonOut& operator<<(std::string_view text)
-    {
-        fBuffer.append(text);
-        if (fBuffer.size() >= kChunk) Flush();
-        return *this;
-    }
-    JsonOut& operator<<(char c)
-    {
-        fBuffer.push_back(c);
-        return *this;
-    }
-    JsonOut& Number(std::int64_t v)
-    {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-        return *this << std::string_view(digits, static_cast<std::size_t>(end - digits));
-    }
-    void Flush()
-    {
-        fOut.write(fBuffer.data(), static_cast<std::streamsize>(fBuffer.size()));
-        fBuffer.clear();
-    }
-
-private:
-    static constexpr std::size_t kChunk = 1 << 16;
-    std::ostream& fOut;
-    std::string fBuffer;
-};
-
-// The JSON text of a value, or an error naming the object and the field whose text is not UTF-8.
-std::string Dumped(const json& value, const std::string& where)
+// The text of a run's overrides in a file: `{"0x422D":"i:1",...}` in the order of their classes. A value a file
+// could not be read back from is refused, naming the object and the strand.
+std::string FileOverrides(const OverrideMap& overrides, const std::string& strandWhere)
 {
-    try {
-        return value.dump();
-    } catch (const json::type_error&) {
-        if (value.is_object()) {
-            for (const auto& [key, v] : value.items()) Dumped(v, where + ": \"" + key + "\"");
+    std::string text = "{";
+    for (const auto& [cls, value] : overrides) {
+        if (text.size() > 1) text.push_back(',');
+        JsonWriter::AppendQuoted(text, HexID(cls));
+        text.push_back(':');
+        const std::string encoded = styles::EncodeValue(value);
+        if (const auto real = value.AsReal(); real && !std::isfinite(*real)) {
+            throw HostDocError(strandWhere + ": \"overrides\"." + HexID(cls) + " is \"" + encoded + "\", which is no value");
         }
-        throw HostDocError(where + " holds text that is not valid UTF-8");
+        if (!JsonWriter::AppendQuoted(text, encoded)) throw HostDocError(strandWhere + " holds text that is not valid UTF-8");
     }
+    text.push_back('}');
+    return text;
+}
+
+void AppendNumber(std::string& out, std::int64_t v)
+{
+    char digits[24];
+    out.append(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
 }
 
 }  // namespace
@@ -366,57 +463,78 @@ std::string Dumped(const json& value, const std::string& where)
 void Document::WriteFile(std::ostream& stream)
 {
     FlushPersistent();
-    JsonOut out(stream);
-    out << "{\"format\":\"" << kDocumentFormat << "\",\"version\":";
-    out.Number(kDocumentVersion) << ",\"nextUID\":";
-    out.Number(fNextUID) << ",\"document\":{\"objects\":[";
-    bool first = true;
+    // What a reload refuses is refused here, so that a file that saves loads: UIDs past the file's range.
+    if (fNextUID > kMaxDocumentUIDs) {
+        throw HostDocError("the document has given out UIDs up to " + std::to_string(fNextUID - 1) + "; a document file holds UIDs up to " +
+                           std::to_string(kMaxDocumentUIDs - 1));
+    }
+    std::string buffer;
+    buffer.reserve((1 << 16) + 4096);
+    JsonWriter w(buffer, &stream, JsonWriter::Layout::Compact, JsonWriter::Damage::Refuse);
+    w.BeginObject();
+    w.Key("format").String(kDocumentFormat);
+    w.Key("version").Int(kDocumentVersion);
+    w.Key("nextUID").Unsigned(fNextUID);
+    w.Key("document").BeginObject();
+    w.Key("objects").BeginArray();
+    // Runs share their sets of overrides: each set's text is made once.
+    std::unordered_map<uint32, std::string> overrideTexts;
+    std::string runs;
     for (std::size_t i = 1; i < fState.records.size(); ++i) {
         const Record* r = fState.records[i].get();
         if (!r) continue;
-        if (!first) out << ',';
-        first = false;
-        const std::string where = "object " + std::to_string(i);
-        std::string text = Dumped(ObjectJson(UID(static_cast<uint32>(i)), r, nullptr, false), where);
-        if (r->strands.empty()) {
-            out << text;
-            continue;
+        const auto where = [i] { return "object " + std::to_string(i); };
+        w.MarkPlace();
+        try {
+            WriteObject(w, UID(static_cast<uint32>(i)), *r, nullptr);
+        } catch (const Refused& refused) {
+            throw HostDocError(where() + refused.keys + (refused.text ? " holds text that is not valid UTF-8" : " is not a finite number"));
         }
-        // The strands streamed run by run: a story of a million runs is never one JSON value.
-        text.pop_back();
-        out << text << ",\"strands\":{";
-        bool firstStrand = true;
-        for (const auto& [cls, runs] : r->strands) {
-            if (!firstStrand) out << ',';
-            firstStrand = false;
-            out << '"' << HexID(cls) << "\":[";
-            const std::string strandWhere = where + ": a run of strand " + HexID(cls);
-            bool firstRun = true;
-            for (const Run& run : runs) {
-                if (!firstRun) out << ',';
-                firstRun = false;
-                out << "{\"length\":";
-                out.Number(run.length) << ",\"style\":";
-                out.Number(run.style.Get());
-                if (!run.overrides.empty()) {
-                    out << ",\"overrides\":{";
-                    bool firstOverride = true;
-                    for (const auto& [key, value] : run.overrides) {
-                        if (!firstOverride) out << ',';
-                        firstOverride = false;
-                        out << '"' << HexID(key) << "\":" << Dumped(json(styles::EncodeValue(value)), strandWhere);
+        if (!r->strands.empty()) {
+            // The strands streamed run by run: a story of a million runs is never one value.
+            w.Raw(",\"strands\":{");
+            bool firstStrand = true;
+            for (const auto& [cls, strand] : r->strands) {
+                runs.clear();
+                if (!firstStrand) runs.push_back(',');
+                firstStrand = false;
+                JsonWriter::AppendQuoted(runs, HexID(cls));
+                runs += ":[";
+                bool firstRun = true;
+                for (const Run& run : strand) {
+                    if (!firstRun) runs.push_back(',');
+                    firstRun = false;
+                    runs += "{\"length\":";
+                    AppendNumber(runs, run.length);
+                    runs += ",\"style\":";
+                    AppendNumber(runs, run.style.Get());
+                    if (!run.overrides.empty()) {
+                        auto [text, made] = overrideTexts.try_emplace(run.overrides.Id());
+                        if (made) text->second = FileOverrides(run.overrides.Map(), where() + ": a run of strand " + HexID(cls));
+                        runs += ",\"overrides\":";
+                        runs += text->second;
                     }
-                    out << '}';
+                    runs.push_back('}');
+                    if (runs.size() >= (1 << 16)) {
+                        w.Raw(runs);
+                        runs.clear();
+                    }
                 }
-                out << '}';
+                runs.push_back(']');
+                w.Raw(runs);
             }
-            out << ']';
+            w.Raw("}");
         }
-        out << "}}";
+        w.EndObject();
     }
-    out << "],\"root\":";
-    out.Number(fRoot.Get()) << ",\"selection\":" << SelectionJson().dump() << "}}\n";
-    out.Flush();
+    w.EndArray();
+    w.Key("root").Unsigned(fRoot.Get());
+    w.Key("selection");
+    WriteSelection(w);
+    w.EndObject();
+    w.EndObject();
+    w.Raw("\n");
+    w.Flush();
 }
 
 }  // namespace host::doc

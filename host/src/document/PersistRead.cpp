@@ -1,6 +1,7 @@
 // Reading a document file as it streams in: the JSON is parsed event by event, nesting is limited while it is
-// read, each object of the document is built as a small value, turned into its record and dropped, and the
-// runs of a story's strands are taken one by one. The whole file is never held as one value. What was read is
+// read, each object of the document is built as a small value of the reader's own (freed without taking
+// memory), turned into its record and dropped, and the runs of a story's strands are read from the events
+// straight into the strand, building no value. The whole file is never held as one value. What was read is
 // then checked as strictly as the entry steps check what they make; a refused file makes nothing.
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,7 @@
 
 #include "Document.h"
 #include "Index.h"
+#include "JsonWriter.h"
 #include "Limits.h"
 #include "PersistFormat.h"
 #include "core/Application.h"
@@ -25,53 +27,211 @@
 
 namespace host::doc {
 
-using nlohmann::json;
-
 namespace {
+
+// ---- Values as they are read ----
+
+// A value of the file (an object of the document, a field of it) as the parser's events build it. It is freed
+// without taking memory (the JSON library's values take room to free themselves), so that a read that runs out
+// of memory unwinds cleanly; the nesting the parse allows bounds the depth of the freeing.
+class Node {
+public:
+    enum class Type : uint8 { Null, Boolean, Integer, Unsigned, Real, String, Array, Object };
+    using Items = std::vector<Node>;
+    using Members = std::map<std::string, Node, std::less<>>;
+
+    Node() = default;
+    explicit Node(Type type) : fType(type)
+    {
+        if (type == Type::Array) fValue.items = new Items;
+        if (type == Type::Object) fValue.members = new Members;
+        if (type == Type::String) fValue.text = new std::string;
+    }
+    explicit Node(bool v) : fType(Type::Boolean) { fValue.boolean = v; }
+    explicit Node(std::int64_t v) : fType(Type::Integer) { fValue.integer = v; }
+    explicit Node(std::uint64_t v) : fType(Type::Unsigned) { fValue.whole = v; }
+    explicit Node(double v) : fType(Type::Real) { fValue.real = v; }
+    explicit Node(std::string&& v) : fType(Type::String) { fValue.text = new std::string(std::move(v)); }
+    Node(Node&& other) noexcept : fType(other.fType), fValue(other.fValue) { other.fType = Type::Null; }
+    Node& operator=(Node&& other) noexcept
+    {
+        if (this != &other) {
+            Free();
+            fType = std::exchange(other.fType, Type::Null);
+            fValue = other.fValue;
+        }
+        return *this;
+    }
+    ~Node() { Free(); }
+
+    Type GetType() const { return fType; }
+    bool IsNull() const { return fType == Type::Null; }
+    bool IsBoolean() const { return fType == Type::Boolean; }
+    bool IsUnsigned() const { return fType == Type::Unsigned; }
+    bool IsWhole() const { return fType == Type::Integer || fType == Type::Unsigned; }
+    bool IsNumber() const { return IsWhole() || fType == Type::Real; }
+    bool IsString() const { return fType == Type::String; }
+    bool IsArray() const { return fType == Type::Array; }
+    bool IsObject() const { return fType == Type::Object; }
+
+    bool Boolean() const { return fValue.boolean; }
+    std::int64_t Integer() const { return fType == Type::Unsigned ? static_cast<std::int64_t>(fValue.whole) : fValue.integer; }
+    std::uint64_t Unsigned() const { return fValue.whole; }
+    double Real() const
+    {
+        return fType == Type::Real ? fValue.real : fType == Type::Unsigned ? static_cast<double>(fValue.whole) : static_cast<double>(fValue.integer);
+    }
+    const std::string& Text() const { return *fValue.text; }
+    // An array's elements or an object's members (none for any other value).
+    std::size_t Size() const { return fType == Type::Array ? fValue.items->size() : fType == Type::Object ? fValue.members->size() : 0; }
+    const Node& operator[](std::size_t i) const { return (*fValue.items)[i]; }
+    const Items& Elements() const { return *fValue.items; }
+    Items& Elements() { return *fValue.items; }
+    const Members& MembersOf() const { return *fValue.members; }
+    Members& MembersOf() { return *fValue.members; }
+    const Node* Find(std::string_view key) const
+    {
+        if (fType != Type::Object) return nullptr;
+        const auto it = fValue.members->find(key);
+        return it == fValue.members->end() ? nullptr : &it->second;
+    }
+    bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+
+private:
+    void Free() noexcept
+    {
+        switch (fType) {
+        case Type::String: delete fValue.text; break;
+        case Type::Array: delete fValue.items; break;
+        case Type::Object: delete fValue.members; break;
+        default: break;
+        }
+        fType = Type::Null;
+    }
+
+    Type fType = Type::Null;
+    union {
+        bool boolean;
+        std::int64_t integer;
+        std::uint64_t whole;
+        double real;
+        std::string* text;
+        Items* items;
+        Members* members;
+    } fValue{};
+};
+
+// A run of a strand as the parser's events give it, kept apart from values so that a story's million runs build
+// none: its length and style, and its overrides as the (key, text) pairs of the file (a run has a few) or, when
+// they are anything else, as a value.
+struct RunFields {
+    Node length;
+    Node style;
+    Node overrides;  // an object that is not a few texts, or anything that is not an object
+    std::vector<std::pair<std::string, std::string>> pairs;  // room kept from run to run
+    std::size_t pairCount = 0;
+    bool hasLength = false, hasStyle = false, hasOverrides = false;
+    bool pairsRead = false;  // the overrides are the pairs
+    bool pending = false;    // the last pair's key is read, its text not yet
+    void Clear()
+    {
+        length = Node();
+        style = Node();
+        overrides = Node();
+        pairCount = 0;
+        hasLength = hasStyle = hasOverrides = pairsRead = pending = false;
+    }
+};
 
 // ---- The streaming parse ----
 
 // Builds values from the parser's events. Elements of arrays are offered to `take` as they complete; an element
-// taken is not kept. Values under keys that `keep` refuses are read (and their nesting checked) but dropped.
-class StreamedJson final : public nlohmann::json_sax<json> {
+// taken is not kept. Values under keys that `keep` refuses are read (and their nesting checked) but dropped. The
+// objects of an array that `runs` names as a strand's are read as runs (RunFields) and handed to `takeRun`.
+class StreamedJson final : public nlohmann::json_sax<nlohmann::json> {
 public:
+    // How a level reads what comes: as a value, as a run, or as a run's overrides while they are texts.
+    enum class Mode : uint8 { Value, Run, Overrides };
+    enum class RunKey : uint8 { Other, Length, Style, Overrides };
     struct Level {
-        json value;           // the object or array being read
-        std::string key;      // object: the key whose value is being read
+        Node value;             // the object or array being read (a run's: the keys it holds besides its own)
+        std::string key;        // object: the key whose value is being read
         std::size_t count = 0;  // array: elements read so far
         bool dropKey = false;   // object: the value under `key` is dropped
         bool dropped = false;   // this value is dropped when it completes
+        Mode mode = Mode::Value;
+        RunKey runKey = RunKey::Other;
     };
-    using Take = std::function<bool(const std::vector<Level>& levels, json& element)>;
-    using Keep = std::function<bool(const std::vector<Level>& levels, const std::string& key)>;
+    using Levels = std::vector<Level>;
+    using Take = std::function<bool(const Levels& levels, Node& element)>;
+    using Keep = std::function<bool(const Levels& levels, const std::string& key)>;
+    using IsRuns = std::function<bool(const Levels& levels)>;
+    using TakeRun = std::function<void(const Levels& levels, RunFields& run)>;
 
-    StreamedJson(Take take, Keep keep) : fTake(std::move(take)), fKeep(std::move(keep)) {}
+    StreamedJson(Take take, Keep keep, IsRuns runs, TakeRun takeRun)
+        : fTake(std::move(take)), fKeep(std::move(keep)), fIsRuns(std::move(runs)), fTakeRun(std::move(takeRun))
+    {
+    }
 
-    json& Result() { return fResult; }
-    const std::vector<Level>& Levels() const { return fLevels; }
+    Node& Result() { return fResult; }
 
-    bool null() override { return Put(nullptr); }
-    bool boolean(bool v) override { return Put(v); }
-    bool number_integer(number_integer_t v) override { return Put(v); }
-    bool number_unsigned(number_unsigned_t v) override { return Put(v); }
+    bool null() override { return Put(Node()); }
+    bool boolean(bool v) override { return Put(Node(v)); }
+    bool number_integer(number_integer_t v) override { return Put(Node(static_cast<std::int64_t>(v))); }
+    bool number_unsigned(number_unsigned_t v) override { return Put(Node(static_cast<std::uint64_t>(v))); }
     bool number_float(number_float_t v, const string_t&) override
     {
         if (!std::isfinite(v)) Fail("a number is not finite");
-        return Put(v);
+        return Put(Node(static_cast<double>(v)));
     }
-    bool string(string_t& v) override { return Put(std::move(v)); }
-    bool binary(binary_t&) override { return Put(nullptr); }  // JSON text holds none
-    bool start_object(std::size_t) override { return Open(json::object()); }
-    bool start_array(std::size_t) override { return Open(json::array()); }
+    bool string(string_t& v) override
+    {
+        if (!fLevels.empty() && fLevels.back().mode == Mode::Overrides) {
+            fRun.pairs[fRun.pairCount - 1].second.assign(v);
+            fRun.pending = false;
+            return true;
+        }
+        return Put(Node(std::move(v)));
+    }
+    bool binary(binary_t&) override { return Put(Node()); }  // JSON text holds none
+    bool start_object(std::size_t) override { return Open(Node::Type::Object); }
+    bool start_array(std::size_t) override { return Open(Node::Type::Array); }
     bool end_object() override { return Close(); }
     bool end_array() override { return Close(); }
     bool key(string_t& k) override
     {
         Level& top = fLevels.back();
-        if (!top.dropped && top.value.contains(k)) Fail("the key \"" + k + "\" appears twice");
+        if (top.mode == Mode::Overrides) {
+            if (fRun.pairCount < kFewOverrides) {
+                for (std::size_t i = 0; i < fRun.pairCount; ++i) {
+                    if (fRun.pairs[i].first == k) Fail("the key \"" + k + "\" appears twice");
+                }
+                if (fRun.pairs.size() == fRun.pairCount) fRun.pairs.emplace_back();
+                auto& pair = fRun.pairs[fRun.pairCount++];
+                pair.first.assign(k);
+                pair.second.clear();
+                fRun.pending = true;
+                top.key.assign(k);
+                return true;
+            }
+            OverridesAsValue();
+        }
+        if (top.mode == Mode::Run) {
+            // A run's own keys are read into its fields, once each; any other is read and dropped.
+            top.runKey = k == "length" ? RunKey::Length : k == "style" ? RunKey::Style : k == "overrides" ? RunKey::Overrides : RunKey::Other;
+            bool& seen = top.runKey == RunKey::Length ? fRun.hasLength : top.runKey == RunKey::Style ? fRun.hasStyle : fRun.hasOverrides;
+            if (top.runKey != RunKey::Other) {
+                if (seen) Fail("the key \"" + k + "\" appears twice");
+                seen = true;
+                top.key.assign(k);
+                top.dropKey = false;
+                return true;
+            }
+        }
+        if (!top.dropped && top.value.Contains(k)) Fail("the key \"" + k + "\" appears twice");
         top.key = k;
-        top.dropKey = top.dropped || !fKeep(fLevels, k);
-        if (top.dropKey && !top.dropped) top.value[k] = nullptr;  // remembered, so that a repeat is still refused
+        top.dropKey = top.dropped || top.mode == Mode::Run || !fKeep(fLevels, k);
+        if (top.dropKey && !top.dropped) top.value.MembersOf().emplace(k, Node());  // remembered, so that a repeat is still refused
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override
@@ -87,40 +247,81 @@ public:
     {
         std::string out;
         std::size_t from = 0;
-        if (fLevels.size() > 3 && fLevels[2].value.is_array() && fLevels[1].key == "objects") {
-            const json& object = fLevels[3].value;
-            const auto uid = object.find("uid");
-            out = uid != object.end() && uid->is_number_unsigned() ? "object " + std::to_string(uid->get<std::uint64_t>())
-                                                                  : "object [" + std::to_string(fLevels[2].count) + "]";
+        if (fLevels.size() > 3 && fLevels[2].value.IsArray() && fLevels[1].key == "objects") {
+            const Node* uid = fLevels[3].value.Find("uid");
+            out = uid && uid->IsUnsigned() ? "object " + std::to_string(uid->Unsigned()) : "object [" + std::to_string(fLevels[2].count) + "]";
             from = 3;
         } else {
             out = "the file";
         }
         for (std::size_t i = from; i < fLevels.size(); ++i) {
             const Level& l = fLevels[i];
-            if (l.value.is_array() && i + 1 < fLevels.size()) out += "[" + std::to_string(l.count) + "]";
-            if (l.value.is_object() && !l.key.empty()) out += "." + l.key;
+            if (l.value.IsArray() && i + 1 < fLevels.size()) out += "[" + std::to_string(l.count) + "]";
+            if (l.value.IsObject() && !l.key.empty()) out += "." + l.key;
         }
         return out;
     }
 
 private:
+    // Overrides beyond this many are read as a value (whose keys are found by search, not one by one).
+    static constexpr std::size_t kFewOverrides = 8;
+
     [[noreturn]] void Fail(const std::string& problem) const { throw HostDocError(Where() + ": " + problem); }
 
-    bool Open(json empty)
+    bool Open(Node::Type type)
     {
         if (fLevels.size() >= static_cast<std::size_t>(kMaxDocumentNesting)) Fail("nested too deeply for a document file");
-        const bool dropped = !fLevels.empty() && (fLevels.back().dropped || (fLevels.back().value.is_object() && fLevels.back().dropKey));
-        fLevels.push_back(Level{dropped ? json() : std::move(empty), {}, 0, false, dropped});
+        if (!fLevels.empty() && fLevels.back().mode == Mode::Overrides) OverridesAsValue();
+        const Level* parent = fLevels.empty() ? nullptr : &fLevels.back();
+        const bool dropped = parent && (parent->dropped || (parent->value.IsObject() && parent->dropKey));
+        Mode mode = Mode::Value;
+        if (!dropped && type == Node::Type::Object && parent) {
+            if (parent->value.IsArray() && parent->mode == Mode::Value && fIsRuns(fLevels)) {
+                mode = Mode::Run;
+                fRun.Clear();
+            } else if (parent->mode == Mode::Run && parent->runKey == RunKey::Overrides) {
+                mode = Mode::Overrides;
+                fRun.pairsRead = true;
+            }
+        }
+        // A run's level is an object that keeps only the keys it drops, to refuse them given twice.
+        fLevels.push_back(Level{dropped ? Node() : Node(mode == Mode::Value ? type : Node::Type::Object), {}, 0, false, dropped, mode});
         return true;
     }
+
+    // The overrides read as texts so far become a value, read on as any other (a key whose value is still to
+    // come stays the level's key).
+    void OverridesAsValue()
+    {
+        Level& top = fLevels.back();
+        Node::Members& members = top.value.MembersOf();
+        const std::size_t complete = fRun.pairCount - (fRun.pending ? 1 : 0);
+        for (std::size_t i = 0; i < complete; ++i) members.emplace(fRun.pairs[i].first, Node(std::string(fRun.pairs[i].second)));
+        fRun.pairCount = 0;
+        fRun.pairsRead = fRun.pending = false;
+        top.mode = Mode::Value;
+        top.dropKey = false;
+    }
+
     bool Close()
     {
-        json value = std::move(fLevels.back().value);
+        Level& top = fLevels.back();
+        if (top.mode == Mode::Overrides) {
+            fLevels.pop_back();
+            return true;
+        }
+        if (top.mode == Mode::Run) {
+            fLevels.pop_back();
+            fTakeRun(fLevels, fRun);
+            ++fLevels.back().count;
+            return true;
+        }
+        Node value = std::move(top.value);
         fLevels.pop_back();
         return Put(std::move(value));
     }
-    bool Put(json value)
+
+    bool Put(Node value)
     {
         if (fLevels.empty()) {
             fResult = std::move(value);
@@ -128,32 +329,55 @@ private:
         }
         Level& top = fLevels.back();
         if (top.dropped) return true;
-        if (top.value.is_object()) {
-            if (!top.dropKey) top.value[top.key] = std::move(value);
+        if (top.mode == Mode::Overrides) {
+            OverridesAsValue();
+        }
+        if (top.mode == Mode::Run) {
+            switch (top.runKey) {
+            case RunKey::Length: fRun.length = std::move(value); break;
+            case RunKey::Style: fRun.style = std::move(value); break;
+            case RunKey::Overrides: fRun.overrides = std::move(value); break;
+            case RunKey::Other: break;
+            }
             return true;
         }
-        if (!fTake(fLevels, value)) top.value.push_back(std::move(value));
+        if (top.value.IsObject()) {
+            if (!top.dropKey) top.value.MembersOf().emplace(top.key, std::move(value));
+            return true;
+        }
+        if (!fTake(fLevels, value)) top.value.Elements().push_back(std::move(value));
         ++top.count;
         return true;
     }
 
     Take fTake;
     Keep fKeep;
-    std::vector<Level> fLevels;
-    json fResult;
+    IsRuns fIsRuns;
+    TakeRun fTakeRun;
+    Levels fLevels;
+    Node fResult;
+    RunFields fRun;
 };
 
 // ---- Typed values, refused by name ----
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// The text of a value for a message, as JSON writes it.
+std::string JsonQuoted(const std::string& text)
+{
+    std::string out;
+    if (!JsonWriter::AppendQuoted(out, text)) out = Quoted(text);
+    return out;
+}
+
 // The fields of one JSON object, each read as the type it must have (a list of UIDs is an array of whole
 // numbers: `{}` or `true` in its place is refused, not read as nothing or as 1).
 class Fields {
 public:
-    Fields(const json& object, std::string where) : fObject(object), fWhere(std::move(where))
+    Fields(const Node& object, std::string where) : fObject(object), fWhere(std::move(where))
     {
-        if (!object.is_object()) throw HostDocError(fWhere + " is not a JSON object");
+        if (!object.IsObject()) throw HostDocError(fWhere + " is not a JSON object");
     }
     const std::string& Where() const { return fWhere; }
 
@@ -161,132 +385,127 @@ public:
     {
         throw HostDocError(fWhere + ": " + field + " " + problem);
     }
-    const json* Find(const char* key) const
+    const Node* Find(const char* key) const { return fObject.Find(key); }
+    const Node& Need(const char* key) const
     {
-        const auto it = fObject.find(key);
-        return it == fObject.end() ? nullptr : &*it;
-    }
-    const json& Need(const char* key) const
-    {
-        const json* v = Find(key);
+        const Node* v = Find(key);
         if (!v) Fail(Quoted(key), "is missing");
         return *v;
     }
 
-    std::int64_t WholeOf(const json& v, std::int64_t lo, std::int64_t hi, const std::string& field) const
+    std::int64_t WholeOf(const Node& v, std::int64_t lo, std::int64_t hi, const std::string& field) const
     {
-        if (v.is_number_unsigned() && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi) && (lo <= 0 || v.get<std::uint64_t>() >= static_cast<std::uint64_t>(lo))) {
-            return static_cast<std::int64_t>(v.get<std::uint64_t>());
+        if (v.IsUnsigned() && v.Unsigned() <= static_cast<std::uint64_t>(hi) && (lo <= 0 || v.Unsigned() >= static_cast<std::uint64_t>(lo))) {
+            return static_cast<std::int64_t>(v.Unsigned());
         }
-        if (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() >= lo && v.get<std::int64_t>() <= hi) return v.get<std::int64_t>();
+        if (v.IsWhole() && !v.IsUnsigned() && v.Integer() >= lo && v.Integer() <= hi) return v.Integer();
         Fail(field, "is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
     }
-    UID UidOf(const json& v, const std::string& field) const { return UID(static_cast<uint32>(WholeOf(v, 0, UINT32_MAX, field))); }
-    double RealOf(const json& v, const NumberRange& range, const std::string& field) const
+    UID UidOf(const Node& v, const std::string& field) const { return UID(static_cast<uint32>(WholeOf(v, 0, UINT32_MAX, field))); }
+    double RealOf(const Node& v, const NumberRange& range, const std::string& field) const
     {
-        if (!v.is_number()) Fail(field, "is not a number");
-        const double x = v.get<double>();
+        if (!v.IsNumber()) Fail(field, "is not a number");
+        const double x = v.Real();
         if (const std::string refusal = range.Refusal(x); !refusal.empty()) Fail(field, refusal);
         return x;
     }
-    std::string TextOf(const json& v, const std::string& field) const
+    std::string TextOf(const Node& v, const std::string& field) const
     {
-        if (!v.is_string()) Fail(field, "is not a string");
-        return v.get<std::string>();
+        if (!v.IsString()) Fail(field, "is not a string");
+        return v.Text();
     }
     // An attribute value in its text form ("i:12", "r:10.5", "s:text", "u:42"), the entry `key` of the object
     // `list` (the field is named only when it is refused).
-    styles::AttrValue ValueOf(const json& v, const char* list, const std::string& key) const
+    styles::AttrValue ValueOf(const Node& v, const char* list, const std::string& key) const
     {
-        if (!v.is_string()) Fail(Quoted(list) + "." + key, "is not a string");
-        const std::string& text = v.get_ref<const std::string&>();
-        auto value = styles::DecodeValue(text);
-        if (!value) Fail(Quoted(list) + "." + key, "is " + json(text).dump() + ", which is no value");
+        if (!v.IsString()) Fail(Quoted(list) + "." + key, "is not a string");
+        auto value = styles::DecodeValue(v.Text());
+        if (!value) Fail(Quoted(list) + "." + key, "is " + JsonQuoted(v.Text()) + ", which is no value");
         return std::move(*value);
     }
-    const json& ArrayOf(const json& v, const std::string& field) const
+    const Node& ArrayOf(const Node& v, const std::string& field) const
     {
-        if (!v.is_array()) Fail(field, "is not a list");
+        if (!v.IsArray()) Fail(field, "is not a list");
         return v;
     }
-    const json& ObjectOf(const json& v, const std::string& field) const
+    const Node& ObjectOf(const Node& v, const std::string& field) const
     {
-        if (!v.is_object()) Fail(field, "is not a JSON object");
+        if (!v.IsObject()) Fail(field, "is not a JSON object");
         return v;
     }
 
     UID Uid(const char* key) const
     {
-        const json* v = Find(key);
+        const Node* v = Find(key);
         return v ? UidOf(*v, Quoted(key)) : UID();
     }
     std::vector<UID> Uids(const char* key) const
     {
         std::vector<UID> out;
-        const json* v = Find(key);
+        const Node* v = Find(key);
         if (!v) return out;
         ArrayOf(*v, Quoted(key));
-        out.reserve(v->size());
-        for (std::size_t i = 0; i < v->size(); ++i) out.push_back(UidOf((*v)[i], Quoted(key) + "[" + std::to_string(i) + "]"));
+        out.reserve(v->Size());
+        for (std::size_t i = 0; i < v->Size(); ++i) out.push_back(UidOf((*v)[i], Quoted(key) + "[" + std::to_string(i) + "]"));
         return out;
     }
     int32 Int(const char* key, int32 fallback, std::int64_t lo = INT32_MIN, std::int64_t hi = INT32_MAX) const
     {
-        const json* v = Find(key);
+        const Node* v = Find(key);
         return v ? static_cast<int32>(WholeOf(*v, lo, hi, Quoted(key))) : fallback;
     }
     double Real(const char* key, double fallback, const NumberRange& range = kFiniteRange) const
     {
-        const json* v = Find(key);
+        const Node* v = Find(key);
         return v ? RealOf(*v, range, Quoted(key)) : fallback;
     }
     bool Bool(const char* key, bool fallback) const
     {
-        const json* v = Find(key);
+        const Node* v = Find(key);
         if (!v) return fallback;
-        if (!v->is_boolean()) Fail(Quoted(key), "is not true or false");
-        return v->get<bool>();
+        if (!v->IsBoolean()) Fail(Quoted(key), "is not true or false");
+        return v->Boolean();
     }
     std::string Text(const char* key, const std::string& fallback = "") const
     {
-        const json* v = Find(key);
+        const Node* v = Find(key);
         return v ? TextOf(*v, Quoted(key)) : fallback;
     }
-    const json* Array(const char* key) const
+    const Node* Array(const char* key) const
     {
-        const json* v = Find(key);
+        const Node* v = Find(key);
         return v ? &ArrayOf(*v, Quoted(key)) : nullptr;
     }
-    const json* Object(const char* key) const
+    const Node* Object(const char* key) const
     {
-        const json* v = Find(key);
+        const Node* v = Find(key);
         return v ? &ObjectOf(*v, Quoted(key)) : nullptr;
     }
     std::vector<double> Reals(const char* key, const NumberRange& range) const
     {
         std::vector<double> out;
-        const json* v = Array(key);
+        const Node* v = Array(key);
         if (!v) return out;
-        out.reserve(v->size());
-        for (std::size_t i = 0; i < v->size(); ++i) out.push_back(RealOf((*v)[i], range, Quoted(key) + "[" + std::to_string(i) + "]"));
+        out.reserve(v->Size());
+        for (std::size_t i = 0; i < v->Size(); ++i) out.push_back(RealOf((*v)[i], range, Quoted(key) + "[" + std::to_string(i) + "]"));
         return out;
     }
     // A list of exactly `n` finite numbers.
-    std::vector<double> Numbers(const json& v, std::size_t n, const std::string& field) const
+    std::vector<double> Numbers(const Node& v, std::size_t n, const std::string& field) const
     {
         ArrayOf(v, field);
-        if (v.size() != n) Fail(field, "does not have " + std::to_string(n) + " numbers");
+        if (v.Size() != n) Fail(field, "does not have " + std::to_string(n) + " numbers");
         std::vector<double> out;
         for (std::size_t i = 0; i < n; ++i) out.push_back(RealOf(v[i], kFiniteRange, field + "[" + std::to_string(i) + "]"));
         return out;
     }
 
 private:
-    const json& fObject;
+    const Node& fObject;
     std::string fWhere;
 };
 
-std::vector<uint8> UnhexField(const Fields& f, const json& v, const std::string& field)
+std::vector<uint8> UnhexField(const Fields& f, const Node& v, const std::string& field)
 {
     try {
         return Unhex(f.TextOf(v, field));
@@ -336,27 +555,23 @@ Kind ReadKind(const std::string& name)
     throw HostDocError("unknown kind \"" + name + "\"");
 }
 
-PMMatrix ReadMatrix(const Fields& f, const json& v)
+PMMatrix ReadMatrix(const Fields& f, const Node& v)
 {
     const auto n = f.Numbers(v, 6, "\"matrix\"");
     return {n[0], n[1], n[2], n[3], n[4], n[5]};
 }
 
-PMRect ReadRect(const Fields& f, const json& v, const char* key)
+PMRect ReadRect(const Fields& f, const Node& v, const char* key)
 {
     const auto n = f.Numbers(v, 4, Quoted(key));
     return {n[0], n[1], n[2], n[3]};
 }
 
-// A run of a strand: {"length", "style", "overrides"} (overrides left out when there are none).
-Run ReadRun(const json& v, const std::string& where)
+// A run of a strand: {"length", "style", "overrides"} (overrides left out when there are none), read by the
+// reader's RunReader from the parser's events; a run that is not an object is refused by name.
+void RefuseRun(const Node& v)
 {
-    const Fields f(v, where);
-    OverrideMap overrides;
-    if (const json* o = f.Object("overrides")) {
-        for (const auto& [k, value] : o->items()) overrides.insert_or_assign(ReadHexKey(k), f.ValueOf(value, "overrides", k));
-    }
-    return Run{f.Int("length", 0), f.Uid("style"), Overrides::Intern(overrides)};
+    if (!v.IsObject()) throw HostDocError(" is not a JSON object");
 }
 
 // ---- Structure ----
@@ -431,13 +646,15 @@ public:
     template <class Input>
     std::unique_ptr<Document> Read(Input&& input)
     {
-        StreamedJson sax([this](const auto& levels, json& element) { return Take(levels, element); },
-                         [](const auto& levels, const std::string& key) { return Keep(levels, key); });
+        StreamedJson sax([this](const auto& levels, Node& element) { return Take(levels, element); },
+                         [](const auto& levels, const std::string& key) { return Keep(levels, key); },
+                         [](const auto& levels) { return InRuns(levels); },
+                         [this](const auto& levels, RunFields& run) { TakeRun(levels, run); });
         try {
-            json::sax_parse(std::forward<Input>(input), &sax);
+            nlohmann::json::sax_parse(std::forward<Input>(input), &sax);
         } catch (const HostDocError&) {
             throw;
-        } catch (const json::exception& e) {
+        } catch (const nlohmann::json::exception& e) {
             throw HostDocError(sax.Where() + ": " + e.what());
         }
         Finish(sax.Result());
@@ -445,7 +662,7 @@ public:
     }
 
 private:
-    using Levels = std::vector<StreamedJson::Level>;
+    using Levels = StreamedJson::Levels;
 
     // The file's top level and the document object hold only what a document file holds; anything else is
     // skipped unread (a huge value there costs no memory).
@@ -460,46 +677,131 @@ private:
 
     static bool InObjects(const Levels& levels)
     {
-        return levels.size() >= 3 && levels[0].key == "document" && levels[1].value.is_object() && levels[1].key == "objects" &&
-               levels[2].value.is_array();
+        return levels.size() >= 3 && levels[0].key == "document" && levels[1].value.IsObject() && levels[1].key == "objects" &&
+               levels[2].value.IsArray();
     }
 
-    bool Take(const Levels& levels, json& element)
+    // The array being read holds the runs of a strand of the object being read: objects[i].strands.<class>.
+    static bool InRuns(const Levels& levels)
+    {
+        return levels.size() == 6 && InObjects(levels) && levels[3].value.IsObject() && levels[3].key == "strands" &&
+               levels[4].value.IsObject() && levels[5].value.IsArray();
+    }
+
+    bool Take(const Levels& levels, Node& element)
     {
         if (levels.size() == 3 && InObjects(levels)) {
             ReadObject(element);
             fRuns.clear();
+            fStrand = nullptr;
             return true;
         }
-        // A run of a strand of the object being read: objects[i].strands.<class>[j].
-        if (levels.size() == 6 && InObjects(levels) && levels[3].value.is_object() && levels[3].key == "strands" &&
-            levels[4].value.is_object() && levels[5].value.is_array()) {
-            const std::string& cls = levels[4].key;
-            auto it = fRuns.find(cls);
-            if (it == fRuns.end()) it = fRuns.emplace(cls, std::vector<Run>()).first;
-            // The run's place is named only when it is refused: a book holds a million runs.
+        // An element of a strand that is no object (objects are read as runs).
+        if (InRuns(levels)) {
             try {
-                it->second.push_back(ReadRun(element, std::string()));
+                RefuseRun(element);
             } catch (const HostDocError& e) {
-                throw HostDocError(ObjectName(levels) + ": \"strands\"." + cls + "[" + std::to_string(levels[5].count) + "]" + e.what());
+                throw HostDocError(RunName(levels) + e.what());
             }
-            return true;
         }
         return false;
     }
 
-    static std::string ObjectName(const Levels& levels)
+    // Where a run lies, named only when it is refused: a book holds a million runs.
+    static std::string RunName(const Levels& levels)
     {
-        const json& object = levels[3].value;
-        const auto uid = object.find("uid");
-        return uid != object.end() && uid->is_number_unsigned() ? "object " + std::to_string(uid->get<std::uint64_t>())
-                                                               : "object [" + std::to_string(levels[2].count) + "]";
+        return ObjectName(levels) + ": \"strands\"." + levels[4].key + "[" + std::to_string(levels[5].count) + "]";
     }
 
-    void ReadObject(const json& o)
+    void TakeRun(const Levels& levels, RunFields& run)
+    {
+        const auto refuse = [&](const std::string& field, const std::string& problem) {
+            throw HostDocError(RunName(levels) + ": " + field + " " + problem);
+        };
+        Overrides overrides;
+        if (run.pairsRead) {
+            overrides = OverridesOf(run, refuse);
+        } else if (run.hasOverrides) {
+            if (!run.overrides.IsObject()) refuse("\"overrides\"", "is not a JSON object");
+            OverrideMap map;
+            for (const auto& [key, value] : run.overrides.MembersOf()) {
+                if (!value.IsString()) refuse("\"overrides\"." + key, "is not a string");
+                map.insert_or_assign(RunOverrideClass(key, refuse), RunOverrideValue(key, value.Text(), refuse));
+            }
+            overrides = Overrides::Intern(map);
+        }
+        const auto whole = [&](const Node& v, std::int64_t lo, std::int64_t hi, const char* field) {
+            if (v.IsUnsigned() && v.Unsigned() <= static_cast<std::uint64_t>(hi)) return static_cast<std::int64_t>(v.Unsigned());
+            try {
+                return Fields(fRunFields, std::string()).WholeOf(v, lo, hi, field);
+            } catch (const HostDocError& e) {
+                throw HostDocError(RunName(levels) + e.what());
+            }
+        };
+        const int32 length = run.hasLength ? static_cast<int32>(whole(run.length, INT32_MIN, INT32_MAX, "\"length\"")) : 0;
+        const UID style = run.hasStyle ? UID(static_cast<uint32>(whole(run.style, 0, UINT32_MAX, "\"style\""))) : UID();
+        // The runs go straight into the strand's list, leaf by leaf; the strand of the run before is the usual one.
+        const std::string& cls = levels[4].key;
+        if (!fStrand || fStrandKey != cls) {
+            fStrand = &fRuns.try_emplace(cls).first->second;
+            fStrandKey = cls;
+        }
+        fStrand->Append(Run{length, style, overrides});
+    }
+
+    template <class Refuse>
+    static uint32 RunOverrideClass(const std::string& key, const Refuse& refuse)
+    {
+        try {
+            return ReadHexKey(key);
+        } catch (const HostDocError& e) {
+            refuse("\"overrides\"", e.what());
+        }
+        return 0;
+    }
+
+    template <class Refuse>
+    static styles::AttrValue RunOverrideValue(const std::string& key, const std::string& text, const Refuse& refuse)
+    {
+        auto value = styles::DecodeValue(text);
+        if (!value) refuse("\"overrides\"." + key, "is " + JsonQuoted(text) + ", which is no value");
+        return std::move(*value);
+    }
+
+    // A run's overrides read as texts: runs share a few sets, each made once from its text (the classes in the
+    // order of their keys as text, a class given twice taking the later value, as a JSON object reads).
+    template <class Refuse>
+    Overrides OverridesOf(const RunFields& run, const Refuse& refuse)
+    {
+        fOverridesText.clear();
+        for (std::size_t i = 0; i < run.pairCount; ++i) {
+            fOverridesText += run.pairs[i].first;
+            fOverridesText.push_back('\0');
+            fOverridesText += run.pairs[i].second;
+            fOverridesText.push_back('\0');
+        }
+        if (const auto known = fOverrideSets.find(fOverridesText); known != fOverrideSets.end()) return known->second;
+        std::vector<const std::pair<std::string, std::string>*> sorted;
+        for (std::size_t i = 0; i < run.pairCount; ++i) sorted.push_back(&run.pairs[i]);
+        std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+        OverrideMap map;
+        for (const auto* pair : sorted) map.insert_or_assign(RunOverrideClass(pair->first, refuse), RunOverrideValue(pair->first, pair->second, refuse));
+        const Overrides set = Overrides::Intern(map);
+        if (fOverrideSets.size() >= kOverrideSetsKept) fOverrideSets.clear();
+        fOverrideSets.emplace(fOverridesText, set);
+        return set;
+    }
+
+    static std::string ObjectName(const Levels& levels)
+    {
+        const Node* uid = levels[3].value.Find("uid");
+        return uid && uid->IsUnsigned() ? "object " + std::to_string(uid->Unsigned()) : "object [" + std::to_string(levels[2].count) + "]";
+    }
+
+    void ReadObject(const Node& o)
     {
         const std::string index = "object [" + std::to_string(fObjects++) + "]";
-        if (!o.is_object()) throw HostDocError(index + " is not a JSON object");
+        if (!o.IsObject()) throw HostDocError(index + " is not a JSON object");
         const Fields first(o, index);
         const uint32 raw = static_cast<uint32>(first.WholeOf(first.Need("uid"), 1, kMaxDocumentUIDs - 1, "\"uid\""));
         const Fields f(o, "object " + std::to_string(raw));
@@ -521,18 +823,18 @@ private:
         r->name = f.Text("name");
         r->locked = f.Bool("locked", false);
         r->visible = f.Bool("visible", true);
-        if (const json* m = f.Find("matrix")) r->matrix = ReadMatrix(f, *m);
-        if (const json* paths = f.Array("paths")) {
-            for (std::size_t i = 0; i < paths->size(); ++i) {
+        if (const Node* m = f.Find("matrix")) r->matrix = ReadMatrix(f, *m);
+        if (const Node* paths = f.Array("paths")) {
+            for (std::size_t i = 0; i < paths->Size(); ++i) {
                 const std::string at = "\"paths\"[" + std::to_string(i) + "]";
                 const Fields p(f.ObjectOf((*paths)[i], at), f.Where() + ": " + at);
                 Path path;
                 path.closed = p.Bool("closed", true);
-                const json& points = p.ArrayOf(p.Need("points"), "\"points\"");
-                for (std::size_t k = 0; k < points.size(); ++k) {
+                const Node& points = p.ArrayOf(p.Need("points"), "\"points\"");
+                for (std::size_t k = 0; k < points.Size(); ++k) {
                     const std::string field = "\"points\"[" + std::to_string(k) + "]";
-                    const json& pt = p.ArrayOf(points[k], field);
-                    if (pt.size() == 2) {
+                    const Node& pt = p.ArrayOf(points[k], field);
+                    if (pt.Size() == 2) {
                         const auto n = p.Numbers(pt, 2, field);
                         path.points.emplace_back(PMPoint(n[0], n[1]));
                     } else {
@@ -543,7 +845,7 @@ private:
                 r->paths.push_back(std::move(path));
             }
         }
-        if (const json* b = f.Find("bounds")) r->bounds = ReadRect(f, *b, "bounds");
+        if (const Node* b = f.Find("bounds")) r->bounds = ReadRect(f, *b, "bounds");
         r->fill = f.Text("fill", "none");
         r->stroke = f.Text("stroke", "none");
         r->strokeWeight = f.Real("strokeWeight", 0.0, kStrokeWeightRange);
@@ -551,16 +853,16 @@ private:
         r->columns = static_cast<int32>(f.Real("columns", 1.0, kFrameColumnsRange));
         r->gutter = f.Real("gutter", 12.0, kGutterRange);
         r->vertical = f.Bool("vertical", false);
-        if (const json* text = f.Find("text")) r->text = host::unicode::DecodeUTF8(f.TextOf(*text, "\"text\""));
-        if (const json* threads = f.Array("threads")) {
-            for (std::size_t i = 0; i < threads->size(); ++i) {
+        if (const Node* text = f.Find("text")) r->text = host::unicode::DecodeUTF8(f.TextOf(*text, "\"text\""));
+        if (const Node* threads = f.Array("threads")) {
+            for (std::size_t i = 0; i < threads->Size(); ++i) {
                 const std::string at = "\"threads\"[" + std::to_string(i) + "]";
                 const Fields t(f.ObjectOf((*threads)[i], at), f.Where() + ": " + at);
                 r->threads.push_back(Thread{t.UidOf(t.Need("owner"), "\"owner\""), t.Int("length", 0)});
             }
         }
-        if (const json* strands = f.Object("strands")) {
-            for (const auto& [key, runs] : strands->items()) {
+        if (const Node* strands = f.Object("strands")) {
+            for (const auto& [key, runs] : strands->MembersOf()) {
                 f.ArrayOf(runs, "\"strands\"." + key);
                 uint32 cls = 0;
                 try {
@@ -569,7 +871,7 @@ private:
                     f.Fail("\"strands\"", e.what());
                 }
                 const auto taken = fRuns.find(key);
-                r->strands[cls] = taken == fRuns.end() ? RunList() : RunList(taken->second);
+                r->strands[cls] = taken == fRuns.end() ? RunList() : taken->second.Finish();
             }
         }
         r->frames = f.Uids("frames");
@@ -577,11 +879,11 @@ private:
         r->notes = MarkerList(f.Uids("notes"));
         r->anchors = MarkerList(f.Uids("anchors"));
         r->objectStyle = f.Uid("objectStyle");
-        if (const json* adornments = f.Array("adornments")) {
-            for (std::size_t i = 0; i < adornments->size(); ++i) {
+        if (const Node* adornments = f.Array("adornments")) {
+            for (std::size_t i = 0; i < adornments->Size(); ++i) {
                 const std::string at = "\"adornments\"[" + std::to_string(i) + "]";
-                const json& a = f.ArrayOf((*adornments)[i], at);
-                if (a.size() != 2) f.Fail(at, "is not a class and an order");
+                const Node& a = f.ArrayOf((*adornments)[i], at);
+                if (a.Size() != 2) f.Fail(at, "is not a class and an order");
                 try {
                     r->EditData().adornments.emplace_back(ReadHexKey(f.TextOf(a[0], at)), static_cast<int32>(f.WholeOf(a[1], INT32_MIN, INT32_MAX, at)));
                 } catch (const HostDocError& e) {
@@ -590,11 +892,11 @@ private:
                 }
             }
         }
-        if (const json* keyed = f.Object("keyed")) {
-            for (const auto& [key, hex] : keyed->items()) r->EditData().keyed[ReadDecimalKey(key)] = UnhexField(f, hex, "\"keyed\"." + key);
+        if (const Node* keyed = f.Object("keyed")) {
+            for (const auto& [key, hex] : keyed->MembersOf()) r->EditData().keyed[ReadDecimalKey(key)] = UnhexField(f, hex, "\"keyed\"." + key);
         }
-        if (const json* persist = f.Object("persist")) {
-            for (const auto& [key, hex] : persist->items()) r->EditData().persist[ReadHexKey(key)] = UnhexField(f, hex, "\"persist\"." + key);
+        if (const Node* persist = f.Object("persist")) {
+            for (const auto& [key, hex] : persist->MembersOf()) r->EditData().persist[ReadHexKey(key)] = UnhexField(f, hex, "\"persist\"." + key);
         }
         ReadExtra(f, *r);
         // A topic's order key is made once, as when the topic is made, so that finding and placing topics decode nothing.
@@ -625,28 +927,28 @@ private:
         x.masters = f.Uids("masters");
         x.layers = f.Uids("layers");
         x.stories = f.Uids("stories");
-        if (const json* size = f.Find("pageSize")) x.pageSize = ReadRect(f, *size, "pageSize");
+        if (const Node* size = f.Find("pageSize")) x.pageSize = ReadRect(f, *size, "pageSize");
         x.pages = f.Uids("pages");
         x.master = f.Uid("master");
         x.docLayer = f.Uid("docLayer");
-        if (const json* table = f.Object("table")) {
+        if (const Node* table = f.Object("table")) {
             const Fields t(*table, f.Where() + ": \"table\"");
             TableData& d = x.table;
             d.headerRows = t.Int("headerRows", 0);
             d.footerRows = t.Int("footerRows", 0);
             d.rowHeights = t.Reals("rowHeights", kTableTrackRange);
             d.columnWidths = t.Reals("columnWidths", kTableTrackRange);
-            if (const json* attributes = t.Array("rowAttributes")) {
-                for (std::size_t i = 0; i < attributes->size(); ++i) {
+            if (const Node* attributes = t.Array("rowAttributes")) {
+                for (std::size_t i = 0; i < attributes->Size(); ++i) {
                     const std::string at = "\"rowAttributes\"[" + std::to_string(i) + "]";
                     std::map<uint32, double> row;
-                    for (const auto& [k, v] : t.ObjectOf((*attributes)[i], at).items()) row[ReadHexKey(k)] = t.RealOf(v, kFiniteRange, at + "." + k);
+                    for (const auto& [k, v] : t.ObjectOf((*attributes)[i], at).MembersOf()) row[ReadHexKey(k)] = t.RealOf(v, kFiniteRange, at + "." + k);
                     d.rowAttributes.push_back(std::move(row));
                 }
             }
-            if (const json* cells = t.Array("cells")) {
-                d.cells.reserve(cells->size());
-                for (std::size_t i = 0; i < cells->size(); ++i) {
+            if (const Node* cells = t.Array("cells")) {
+                d.cells.reserve(cells->Size());
+                for (std::size_t i = 0; i < cells->Size(); ++i) {
                     const std::string at = "\"cells\"[" + std::to_string(i) + "]";
                     const Fields c(t.ObjectOf((*cells)[i], at), t.Where() + ": " + at);
                     d.cells.push_back(TableCell{c.Int("row", 0), c.Int("col", 0), c.Int("rows", 1), c.Int("cols", 1), c.Uid("style"),
@@ -655,13 +957,13 @@ private:
             }
             d.style = t.Uid("style");
         }
-        if (const json* separator = f.Find("footnoteSeparator")) x.footnoteSeparator = host::unicode::DecodeUTF8(f.TextOf(*separator, "\"footnoteSeparator\""));
+        if (const Node* separator = f.Find("footnoteSeparator")) x.footnoteSeparator = host::unicode::DecodeUTF8(f.TextOf(*separator, "\"footnoteSeparator\""));
         x.basedOn = f.Uid("basedOn");
-        if (const json* attributes = f.Object("attributes")) {
-            for (const auto& [key, value] : attributes->items()) x.attributes.insert_or_assign(ReadHexKey(key), f.ValueOf(value, "attributes", key));
+        if (const Node* attributes = f.Object("attributes")) {
+            for (const auto& [key, value] : attributes->MembersOf()) x.attributes.insert_or_assign(ReadHexKey(key), f.ValueOf(value, "attributes", key));
         }
-        if (const json* categories = f.Array("categories")) {
-            for (std::size_t i = 0; i < categories->size(); ++i) {
+        if (const Node* categories = f.Array("categories")) {
+            for (std::size_t i = 0; i < categories->Size(); ++i) {
                 x.categories.push_back(static_cast<int32>(f.WholeOf((*categories)[i], INT32_MIN, INT32_MAX, "\"categories\"[" + std::to_string(i) + "]")));
             }
         }
@@ -684,17 +986,17 @@ private:
         x.rangeStyle = f.Uid("rangeStyle");
         x.shuffle = f.Bool("shuffle", true);
         x.link = f.Text("link");
-        if (const json* data = f.Find("data")) x.data = UnhexField(f, *data, "\"data\"");
+        if (const Node* data = f.Find("data")) x.data = UnhexField(f, *data, "\"data\"");
     }
 
-    void Finish(json& file)
+    void Finish(const Node& file)
     {
-        if (!file.is_object()) throw HostDocError("not a document file");
+        if (!file.IsObject()) throw HostDocError("not a document file");
         const Fields top(file, "the file");
-        if (file.value("format", json()) != kDocumentFormat) throw HostDocError("not a document file");
-        const json* version = top.Find("version");
-        if (!version || !version->is_number_integer() || version->get<std::int64_t>() < kOldestDocumentVersion ||
-            version->get<std::int64_t>() > kDocumentVersion) {
+        const Node* format = top.Find("format");
+        if (!format || !format->IsString() || format->Text() != kDocumentFormat) throw HostDocError("not a document file");
+        const Node* version = top.Find("version");
+        if (!version || !version->IsWhole() || version->Integer() < kOldestDocumentVersion || version->Integer() > kDocumentVersion) {
             throw HostDocError("unsupported document version");
         }
         const std::int64_t next = top.WholeOf(top.Need("nextUID"), 0, UINT32_MAX, "\"nextUID\"");
@@ -727,7 +1029,14 @@ private:
 
     std::unique_ptr<Document> fDoc;
     Application* fApp = nullptr;
-    std::map<std::string, std::vector<Run>> fRuns;  // the strands of the object being read, by class key
+    std::map<std::string, RunList::Builder, std::less<>> fRuns;  // the strands of the object being read, by class key
+    RunList::Builder* fStrand = nullptr;  // the one the last run went to, under fStrandKey
+    std::string fStrandKey;
+    // The sets of overrides met, by their text in the file (at most so many kept).
+    static constexpr std::size_t kOverrideSetsKept = 1 << 16;
+    std::unordered_map<std::string, Overrides> fOverrideSets;
+    std::string fOverridesText;
+    const Node fRunFields{Node::Type::Object};  // what a run's numbers are read against
     std::size_t fObjects = 0;
     uint32 fHighest = 0;
 };
@@ -1008,11 +1317,11 @@ void DocumentFileReader::ReadSelection(const Fields& sel)
         s.items = sel.Uids("items");
         s.keyObject = sel.Uid("keyObject");
         for (UID u : s.items) Require(u, {Kind::PageItem}, "the selection");
-        if (const json* points = sel.Array("points")) {
-            for (std::size_t i = 0; i < points->size(); ++i) {
+        if (const Node* points = sel.Array("points")) {
+            for (std::size_t i = 0; i < points->Size(); ++i) {
                 const std::string at = "\"points\"[" + std::to_string(i) + "]";
-                const json& p = sel.ArrayOf((*points)[i], at);
-                if (p.size() != 3) sel.Fail(at, "is not an item, a path and a point");
+                const Node& p = sel.ArrayOf((*points)[i], at);
+                if (p.Size() != 3) sel.Fail(at, "is not an item, a path and a point");
                 s.points.push_back({sel.UidOf(p[0], at), static_cast<int32>(sel.WholeOf(p[1], INT32_MIN, INT32_MAX, at)),
                                     static_cast<int32>(sel.WholeOf(p[2], INT32_MIN, INT32_MAX, at))});
                 Require(s.points.back().item, {Kind::PageItem}, "the selection");
@@ -1037,8 +1346,8 @@ void DocumentFileReader::ReadSelection(const Fields& sel)
         s.kind = SelectionKind::Table;
         s.table = sel.UidOf(sel.Need("table"), "\"table\"");
         Require(s.table, {Kind::Table}, "the selection");
-        const json& cells = sel.ArrayOf(sel.Need("cells"), "\"cells\"");
-        if (cells.size() != 4) throw HostDocError("the table selection names four cell bounds");
+        const Node& cells = sel.ArrayOf(sel.Need("cells"), "\"cells\"");
+        if (cells.Size() != 4) throw HostDocError("the table selection names four cell bounds");
         int32 bounds[4];
         for (std::size_t i = 0; i < 4; ++i) bounds[i] = static_cast<int32>(sel.WholeOf(cells[i], INT32_MIN, INT32_MAX, "\"cells\""));
         s.topRow = bounds[0];
@@ -1062,11 +1371,6 @@ std::unique_ptr<Document> Document::ReadFile(std::istream& in, const std::string
 std::unique_ptr<Document> Document::ReadFile(std::string_view text, const std::string& name)
 {
     return DocumentFileReader(name).Read(text);
-}
-
-std::unique_ptr<Document> Document::FromFileJson(const json& file, const std::string& name)
-{
-    return ReadFile(std::string_view(file.dump(-1, ' ', false, json::error_handler_t::replace)), name);
 }
 
 }  // namespace host::doc

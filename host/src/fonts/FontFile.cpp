@@ -16,6 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdlib>
+#include <limits>
 #include <cctype>
 #include <cstdio>
 #include <mutex>
@@ -67,39 +70,6 @@ std::mutex& FreeTypeLock()
     static std::mutex lock;
     return lock;
 }
-
-// An open face that closes itself, keeping the library alive until then.
-class OpenFace {
-public:
-    OpenFace() = default;
-    OpenFace(const OpenFace&) = delete;
-    OpenFace& operator=(const OpenFace&) = delete;
-    ~OpenFace() { Close(); }
-
-    // A face over the bytes of a font file, which it holds while it is open.
-    FT_Error Open(std::shared_ptr<const std::string> bytes, FT_Long index)
-    {
-        Close();
-        fLibrary = Library();
-        if (!fLibrary || !bytes) return FT_Err_Cannot_Open_Resource;
-        fBytes = std::move(bytes);
-        return FT_New_Memory_Face(fLibrary.get(), reinterpret_cast<const FT_Byte*>(fBytes->data()),
-                                  static_cast<FT_Long>(fBytes->size()), index, &fFace);
-    }
-    void Close()
-    {
-        if (fFace) FT_Done_Face(fFace);
-        fFace = nullptr;
-        fBytes.reset();
-        fLibrary.reset();
-    }
-    FT_Face Get() const { return fFace; }
-
-private:
-    std::shared_ptr<FT_LibraryRec_> fLibrary;
-    std::shared_ptr<const std::string> fBytes;
-    FT_Face fFace = nullptr;
-};
 
 std::uint16_t U16(const std::vector<FT_Byte>& b, std::size_t at) { return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]); }
 std::uint32_t U32(const std::vector<FT_Byte>& b, std::size_t at) { return (std::uint32_t(U16(b, at)) << 16) | U16(b, at + 2); }
@@ -290,6 +260,248 @@ struct PathWriter {
     }
 };
 
+// A font file kept open and read where it is asked: the tables of a face read on demand (ReadFontFaceOnDemand).
+class OpenFontFile {
+public:
+    explicit OpenFontFile(const std::filesystem::path& file) : fFile(file, host::files::kMaxFontFileBytes), fSize(fFile.Size()) {}
+
+    std::uint64_t Size() const { return fSize; }
+    std::uint64_t BytesRead() const { return fRead.load(std::memory_order_relaxed); }
+    // Reads `count` bytes at `at` into `into`; false when they are not all in the file (cut short since it was
+    // opened) or cannot be read.
+    bool Read(std::uint64_t at, std::size_t count, void* into) const
+    {
+        if (at > fSize || count > fSize - at) return false;
+        const std::lock_guard<std::mutex> lock(fLock);
+        try {
+            fFile.Seek(at);
+            const std::size_t read = fFile.Read(into, count);
+            fRead.fetch_add(read, std::memory_order_relaxed);
+            return read == count;
+        } catch (const host::files::ReadError&) {
+            return false;
+        }
+    }
+
+private:
+    mutable host::files::UserFile fFile;
+    mutable std::mutex fLock;
+    std::uint64_t fSize;
+    mutable std::atomic<std::uint64_t> fRead{0};
+};
+
+// A table of a font's table directory: its tag and where it lies in the file.
+struct TableEntry {
+    std::uint32_t tag = 0;
+    std::uint64_t from = 0, length = 0;
+};
+
+// The table directory of the font at `index` of a file of `size` bytes, read through `read(at, count, into)`: its
+// offset table (12 bytes), its table records (16 bytes each) and the tables they name, each checked to lie inside the
+// file. With `collectionOnly`, a file that is no collection gives nullopt; else a single font is the font at 0.
+// Nullopt where the header or the directory does not hold together.
+struct FaceDirectory {
+    std::array<char, 12> header{};
+    std::string records;
+    std::vector<TableEntry> tables;
+};
+template <class Read>
+std::optional<FaceDirectory> ReadFaceDirectory(const Read& read, std::uint64_t size, int index, bool collectionOnly)
+{
+    const auto u16 = [](const char* b) { return static_cast<std::uint16_t>((std::uint8_t(b[0]) << 8) | std::uint8_t(b[1])); };
+    const auto u32 = [&u16](const char* b) { return (std::uint32_t(u16(b)) << 16) | u16(b + 2); };
+    char head[12];
+    if (index < 0 || size < sizeof head || !read(0, sizeof head, head)) return std::nullopt;
+    std::uint64_t start = 0;
+    if (u32(head) == kCollectionTag) {
+        const std::uint32_t fonts = u32(head + 8);
+        if (std::uint32_t(index) >= fonts || fonts > kMaxFontsInCollection || 12 + 4 * std::uint64_t(fonts) > size) return std::nullopt;
+        char offset[4];
+        if (!read(12 + 4 * std::uint64_t(index), sizeof offset, offset)) return std::nullopt;
+        start = u32(offset);
+    } else if (collectionOnly || index != 0) {
+        return std::nullopt;
+    }
+    FaceDirectory face;
+    if (start + face.header.size() > size || !read(start, face.header.size(), face.header.data())) return std::nullopt;
+    const std::uint16_t tables = u16(face.header.data() + 4);
+    if (start + 12 + 16 * std::uint64_t(tables) > size) return std::nullopt;
+    face.records.assign(16 * std::size_t(tables), '\0');
+    if (!read(start + 12, face.records.size(), face.records.data())) return std::nullopt;
+    face.tables.resize(tables);
+    for (std::size_t i = 0; i < tables; ++i) {
+        const char* entry = face.records.data() + 16 * i;
+        face.tables[i] = {u32(entry), u32(entry + 8), u32(entry + 12)};
+        if (face.tables[i].from > size || face.tables[i].length > size - face.tables[i].from) return std::nullopt;
+    }
+    return face;
+}
+
+// The font at `index` of a collection of `size` bytes read through `read(at, count, into)` alone, as a font file of
+// its own: its table directory with the tables it names after it, each read from the collection once. Nullopt
+// where there is no collection, its header or the font's directory does not hold together, or the font's tables
+// are not fewer bytes than the file.
+template <class Read>
+std::optional<std::string> ReadFaceAloneFrom(const Read& read, std::uint64_t size, int index)
+{
+    const std::optional<FaceDirectory> directory = ReadFaceDirectory(read, size, index, true);
+    if (!directory) return std::nullopt;
+    const std::size_t tables = directory->tables.size();
+    const std::uint64_t directorySize = 12 + 16 * std::uint64_t(tables);
+    // Each table where it goes, at a four-byte boundary after those before it.
+    std::vector<std::uint64_t> to(tables);
+    std::uint64_t total = directorySize;
+    for (std::size_t i = 0; i < tables; ++i) {
+        to[i] = total;
+        total += (directory->tables[i].length + 3) & ~std::uint64_t(3);
+        if (total >= size) return std::nullopt;
+    }
+    std::string alone(static_cast<std::size_t>(total), '\0');
+    std::copy(directory->header.begin(), directory->header.end(), alone.begin());
+    for (std::size_t i = 0; i < tables; ++i) {
+        char* entry = alone.data() + 12 + 16 * i;
+        std::copy_n(directory->records.data() + 16 * i, 8, entry);  // tag and checksum
+        for (int b = 0; b < 4; ++b) entry[8 + b] = static_cast<char>(to[i] >> (24 - 8 * b));
+        std::copy_n(directory->records.data() + 16 * i + 12, 4, entry + 12);  // length
+    }
+    // Read in the order the tables lie in the file.
+    std::vector<std::size_t> order(tables);
+    for (std::size_t i = 0; i < tables; ++i) order[i] = i;
+    const auto& placed = directory->tables;
+    std::sort(order.begin(), order.end(), [&placed](std::size_t a, std::size_t b) { return placed[a].from < placed[b].from; });
+    for (const std::size_t i : order) {
+        if (!read(placed[i].from, static_cast<std::size_t>(placed[i].length), alone.data() + to[i])) return std::nullopt;
+    }
+    return alone;
+}
+
+// A face read from its open file as it is asked for.
+struct FaceOnDemand {
+    std::shared_ptr<const OpenFontFile> file;
+    int index = 0;
+    std::vector<TableEntry> tables;
+
+    // The face's tables alone (or the whole file where they are not fewer bytes), read once when its outlines are
+    // first needed: FreeType and the PDF writer draw and embed from memory. Null when the file can no longer be read.
+    std::shared_ptr<const std::string> Bytes() const
+    {
+        std::call_once(fRead, [this] {
+            const auto read = [this](std::uint64_t at, std::size_t count, char* into) { return file->Read(at, count, into); };
+            std::optional<std::string> alone = ReadFaceAloneFrom(read, file->Size(), index);
+            if (!alone) {
+                alone.emplace(static_cast<std::size_t>(file->Size()), '\0');
+                if (!file->Read(0, alone->size(), alone->data())) alone.reset();
+            }
+            if (alone) {
+                fBytes = std::make_shared<const std::string>(std::move(*alone));
+                fIndexInBytes = fBytes->size() == file->Size() ? index : 0;
+            }
+        });
+        return fBytes;
+    }
+    int IndexInBytes() const { return fIndexInBytes; }
+
+private:
+    mutable std::once_flag fRead;
+    mutable std::shared_ptr<const std::string> fBytes;
+    mutable int fIndexInBytes = 0;
+};
+
+// HarfBuzz's reader of a face's tables on demand: each read from the file when HarfBuzz first asks for it.
+hb_blob_t* ReferenceTableOnDemand(hb_face_t*, hb_tag_t tag, void* user)
+{
+    const FaceOnDemand& face = **static_cast<const std::shared_ptr<const FaceOnDemand>*>(user);
+    for (const TableEntry& t : face.tables) {
+        if (t.tag != tag || t.length > std::numeric_limits<unsigned int>::max()) continue;
+        char* data = static_cast<char*>(std::malloc(std::max<std::size_t>(t.length, 1)));
+        if (!data || !face.file->Read(t.from, static_cast<std::size_t>(t.length), data)) {
+            std::free(data);
+            return nullptr;
+        }
+        return hb_blob_create(data, static_cast<unsigned int>(t.length), HB_MEMORY_MODE_WRITABLE, data, std::free);
+    }
+    return nullptr;
+}
+
+// FreeType's stream over an open font file, which it holds until FreeType closes the stream with its face.
+struct StreamOverFile {
+    FT_StreamRec stream{};
+    std::shared_ptr<const OpenFontFile> file;
+
+    static unsigned long Read(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+    {
+        const auto* self = static_cast<const StreamOverFile*>(stream->descriptor.pointer);
+        const std::uint64_t size = self->file->Size();
+        if (count == 0) return offset <= size ? 0 : 1;  // a seek: 0 where it lands inside the file
+        if (offset >= size) return 0;
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, size - offset));
+        return self->file->Read(offset, want, buffer) ? want : 0;
+    }
+    static void Close(FT_Stream stream) { delete static_cast<StreamOverFile*>(stream->descriptor.pointer); }
+};
+
+// What a FreeType face over held bytes holds, let go of with the face.
+void LetGoOfBytes(void* object)
+{
+    auto* face = static_cast<FT_Face>(object);
+    delete static_cast<std::shared_ptr<const std::string>*>(face->generic.data);
+}
+
+// A FreeType face over held bytes or an open file (one of them given); null when it cannot be opened, with why.
+FT_Face OpenFreeType(FT_Library library, const std::shared_ptr<const std::string>& bytes, const std::shared_ptr<const OpenFontFile>& file,
+                     int index, FT_Error* error)
+{
+    FT_Face face = nullptr;
+    *error = FT_Err_Cannot_Open_Resource;
+    if (!library) return nullptr;
+    if (bytes) {
+        if (bytes->empty()) return nullptr;
+        *error = FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(bytes->data()), static_cast<FT_Long>(bytes->size()), index, &face);
+        if (*error) return nullptr;
+        face->generic.data = new std::shared_ptr<const std::string>(bytes);
+        face->generic.finalizer = &LetGoOfBytes;
+        return face;
+    }
+    if (!file) return nullptr;
+    auto* over = new StreamOverFile;
+    over->file = file;
+    over->stream.size = static_cast<unsigned long>(file->Size());
+    over->stream.descriptor.pointer = over;
+    over->stream.read = &StreamOverFile::Read;
+    over->stream.close = &StreamOverFile::Close;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &over->stream;
+    // FreeType closes the stream (and so lets go of `over`) with the face, or at once when it cannot open one.
+    *error = FT_Open_Face(library, &args, index, &face);
+    return *error ? nullptr : face;
+}
+
+// An open face over held bytes that closes itself, keeping the library alive until then.
+class OpenFace {
+public:
+    OpenFace() = default;
+    OpenFace(const OpenFace&) = delete;
+    OpenFace& operator=(const OpenFace&) = delete;
+    ~OpenFace()
+    {
+        if (fFace) FT_Done_Face(fFace);
+    }
+
+    // A face over the bytes of a font file, which it holds while it is open.
+    FT_Error Open(const std::shared_ptr<const std::string>& bytes, FT_Long index)
+    {
+        FT_Error error = 0;
+        fFace = OpenFreeType(fLibrary.get(), bytes, nullptr, static_cast<int>(index), &error);
+        return error;
+    }
+    FT_Face Get() const { return fFace; }
+
+private:
+    std::shared_ptr<FT_LibraryRec_> fLibrary = Library();
+    FT_Face fFace = nullptr;
+};
+
 }  // namespace
 
 // The features text is shaped with beside the default ones: one glyph per character, since the composer places
@@ -300,43 +512,111 @@ constexpr hb_feature_t kShapingFeatures[] = {{HB_TAG('l', 'i', 'g', 'a'), 0, 0, 
 class GlyphSource {
 public:
     GlyphSource(std::shared_ptr<const std::string> bytes, int index) : fBytes(std::move(bytes)), fIndex(index) {}
+    explicit GlyphSource(std::shared_ptr<const FaceOnDemand> onDemand) : fOnDemand(std::move(onDemand)), fIndex(fOnDemand->index) {}
 
     std::optional<std::string> Path(std::uint16_t glyph) { return Load(glyph).path; }
-    double Advance(std::uint16_t glyph) { return Load(glyph).advance; }
     std::pair<double, double> Ink(std::uint16_t glyph)
     {
         const Glyph& g = Load(glyph);
         return {g.bottom, g.top};
     }
+    double Advance(std::uint16_t glyph)
+    {
+        hb_font_t* font = HbFont();
+        if (!font || glyph >= hb_face_get_glyph_count(hb_font_get_face(font))) return 0;
+        return hb_font_get_glyph_h_advance(font, glyph) * fUnit;
+    }
 
-    // The Unicode character map, read when first asked.
+    // The face's names as HarfBuzz reads them from its name table (English where it has them).
+    void ReadNames(FontFace& face)
+    {
+        hb_font_t* font = HbFont();
+        if (!font) return;
+        hb_face_t* hb = hb_font_get_face(font);
+        const auto name = [hb](hb_ot_name_id_t id) {
+            static const hb_language_t english = hb_language_from_string("en", -1);
+            unsigned int length = hb_ot_name_get_utf8(hb, id, english, nullptr, nullptr);
+            std::string text(length + 1, '\0');
+            unsigned int room = length + 1;
+            hb_ot_name_get_utf8(hb, id, english, &room, text.data());
+            text.resize(room);
+            return text;
+        };
+        face.family = name(HB_OT_NAME_ID_TYPOGRAPHIC_FAMILY);
+        if (face.family.empty()) face.family = name(HB_OT_NAME_ID_FONT_FAMILY);
+        face.style = name(HB_OT_NAME_ID_TYPOGRAPHIC_SUBFAMILY);
+        if (face.style.empty()) face.style = name(HB_OT_NAME_ID_FONT_SUBFAMILY);
+        if (face.style.empty()) face.style = "Regular";
+        face.postScriptName = name(HB_OT_NAME_ID_POSTSCRIPT_NAME);
+        face.fullName = name(HB_OT_NAME_ID_FULL_NAME);
+    }
+
+    std::uint64_t BytesRead() const { return fOnDemand ? fOnDemand->file->BytesRead() : fBytes ? fBytes->size() : 0; }
+    FT_Face OpenFreeTypeFace(FT_Library library) const
+    {
+        FT_Error error = 0;
+        if (fOnDemand) return OpenFreeType(library, fOnDemand->Bytes(), nullptr, fOnDemand->IndexInBytes(), &error);
+        return OpenFreeType(library, fBytes, nullptr, fIndex, &error);
+    }
+
+    std::uint16_t Nominal(char32_t c)
+    {
+        hb_font_t* font = HbFont();
+        hb_codepoint_t glyph = 0;
+        return font && hb_font_get_nominal_glyph(font, c, &glyph) && glyph <= 0xFFFF ? static_cast<std::uint16_t>(glyph) : 0;
+    }
+    std::uint16_t Variation(char32_t c, char32_t selector)
+    {
+        hb_font_t* font = HbFont();
+        hb_codepoint_t glyph = 0;
+        return font && hb_font_get_variation_glyph(font, c, selector, &glyph) && glyph <= 0xFFFF ? static_cast<std::uint16_t>(glyph) : 0;
+    }
+
+    // Every character the face's character map has, with its glyph, in ascending order: listed from HarfBuzz's
+    // reading of the map when first asked, for those that go through the whole map (lookups ask HarfBuzz).
     const std::shared_ptr<const CharacterMap>& Characters()
     {
-        std::call_once(fCharactersRead, [this] {
+        std::call_once(fCharactersListed, [this] {
             CharacterMap characters;
-            const std::lock_guard<std::mutex> lock(FreeTypeLock());
-            FT_Face face = Face();
-            if (face && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
-                FT_UInt glyph = 0;
-                for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0; c = FT_Get_Next_Char(face, c, &glyph)) {
-                    if (c <= 0x10FFFF && glyph <= 0xFFFF) characters.emplace(static_cast<char32_t>(c), static_cast<std::uint16_t>(glyph));
+            if (hb_font_t* font = HbFont()) {
+                hb_set_t* unicodes = hb_set_create();
+                hb_face_collect_unicodes(hb_font_get_face(font), unicodes);
+                for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(unicodes, &c);) {
+                    hb_codepoint_t glyph = 0;
+                    if (c <= 0x10FFFF && hb_font_get_nominal_glyph(font, c, &glyph) && glyph != 0 && glyph <= 0xFFFF) {
+                        characters.emplace_hint(characters.end(), static_cast<char32_t>(c), static_cast<std::uint16_t>(glyph));
+                    }
                 }
+                hb_set_destroy(unicodes);
             }
             fCharacters = std::make_shared<const CharacterMap>(std::move(characters));
         });
         return fCharacters;
     }
 
-    void Shape(std::u32string_view text, bool vertical, std::vector<ShapedCharacter>& shaped)
+    // The lowest character the character map gives the glyph: what HarfBuzz does not tell, listed once from what it
+    // does (every character of the map and its glyph).
+    char32_t CharacterOf(std::uint16_t glyph)
+    {
+        std::call_once(fCharactersOfGlyphs, [this] {
+            for (const auto& [c, g] : *Characters()) {
+                if (g >= fCharacterOfGlyph.size()) fCharacterOfGlyph.resize(std::size_t(g) + 1, 0);
+                if (!fCharacterOfGlyph[g]) fCharacterOfGlyph[g] = c;
+            }
+        });
+        return glyph < fCharacterOfGlyph.size() ? fCharacterOfGlyph[glyph] : 0;
+    }
+
+    void Shape(std::u32string_view text, bool vertical, Language language, std::vector<ShapedCharacter>& shaped)
     {
         const std::lock_guard<std::mutex> lock(fShapingLock);
-        if (const auto* known = fShaped.Find(text, vertical)) {
+        if (const auto* known = fShaped.Find(text, vertical, language)) {
             shaped.assign(known->begin(), known->end());
             return;
         }
         shaped.assign(text.size(), ShapedCharacter{});
         if (hb_font_t* font = HbFont()) {
-            hb_buffer_t* buffer = ShapeInBuffer(font, text, vertical);
+            hb_buffer_t* buffer = ShapeInBuffer(font, text, vertical, language);
             unsigned int count = 0;
             const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
             const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
@@ -363,15 +643,33 @@ public:
                 }
                 g = end;
             }
+            // A variation selector draws nothing and takes no room: the character before it takes the sequence's
+            // glyph (HarfBuzz gives it where the face maps the sequence) and whatever advance the selector was given,
+            // and the selector is joined to it.
+            for (std::size_t c = 1; c < text.size(); ++c) {
+                if (!IsVariationSelector(text[c])) continue;
+                std::size_t base = c - 1;
+                while (base > 0 && IsVariationSelector(text[base])) --base;
+                shaped[base].advance += shaped[c].advance;
+                shaped[c] = {0, 0, true};
+            }
         }
-        fShaped.Keep(text, vertical, shaped);
+        fShaped.Keep(text, vertical, shaped, language);
     }
 
     // What shaping the character alone gives, kept per character: read without the lock once kept.
-    ShapedCharacter ShapeAlone(char32_t c, bool vertical)
+    ShapedCharacter ShapeAlone(char32_t c, bool vertical, Language language)
     {
+        if (language != 0) return ShapeAloneIn(c, vertical, language);
         if (const std::uint64_t known = (vertical ? fAloneDown : fAloneAcross).Find(c)) return Unpacked(known);
         return ShapeAloneAndKeep(c, vertical);
+    }
+    // The character shaped alone in another language than Simplified Chinese: as a text of one character.
+    [[gnu::noinline]] ShapedCharacter ShapeAloneIn(char32_t c, bool vertical, Language language)
+    {
+        std::vector<ShapedCharacter> shaped;
+        Shape(std::u32string_view(&c, 1), vertical, language, shaped);
+        return shaped.front();
     }
 
     // Shapes the character alone and keeps what it gives.
@@ -381,7 +679,7 @@ public:
         const std::lock_guard<std::mutex> lock(fShapingLock);
         Alone alone;
         if (hb_font_t* font = HbFont(); font && !(!vertical && PlainAcross(font, c, alone))) {
-            hb_buffer_t* buffer = ShapeInBuffer(font, std::u32string_view(&c, 1), vertical);
+            hb_buffer_t* buffer = ShapeInBuffer(font, std::u32string_view(&c, 1), vertical, 0);
             unsigned int count = 0;
             const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
             const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
@@ -420,15 +718,25 @@ public:
 
     std::pair<double, double> AscenderAndDescender()
     {
-        const std::lock_guard<std::mutex> lock(fShapingLock);
-        if (!fAscenderAndDescender) fAscenderAndDescender = ReadAscenderAndDescender();
-        return *fAscenderAndDescender;
+        if (!fAscenderKnown.load(std::memory_order_acquire)) {
+            const std::pair<double, double> read = ReadAscenderAndDescender();
+            const std::lock_guard<std::mutex> lock(fHbLock);
+            if (!fAscenderKnown.load(std::memory_order_relaxed)) {
+                fAscenderAndDescender = read;
+                fAscenderKnown.store(true, std::memory_order_release);
+            }
+        }
+        return fAscenderAndDescender;
     }
 
     ~GlyphSource()
     {
         if (fBuffer) hb_buffer_destroy(fBuffer);
-        if (fHbFont) hb_font_destroy(fHbFont);
+        if (hb_font_t* font = fHbFont.load()) hb_font_destroy(font);
+        if (fFace) {
+            const std::lock_guard<std::mutex> lock(FreeTypeLock());
+            FT_Done_Face(fFace);
+        }
     }
 
 private:
@@ -513,7 +821,7 @@ private:
         hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
         properties.direction = HB_DIRECTION_LTR;
         properties.script = HB_SCRIPT_HAN;
-        properties.language = hb_language_from_string("zh-Hans", -1);
+        properties.language = HbLanguage(0);
         hb_shape_plan_t* plan = hb_shape_plan_create_cached(face, &properties, kShapingFeatures, 2, nullptr);
         hb_set_t* lookups = hb_set_create();
         hb_set_t* glyphs = hb_set_create();
@@ -538,7 +846,7 @@ private:
     }
 
     // Shapes the text in the face's buffer (kept from one shaping to the next) and returns it. With fShapingLock held.
-    hb_buffer_t* ShapeInBuffer(hb_font_t* font, std::u32string_view text, bool vertical)
+    hb_buffer_t* ShapeInBuffer(hb_font_t* font, std::u32string_view text, bool vertical, Language language)
     {
         if (!fBuffer) fBuffer = hb_buffer_create();
         hb_buffer_t* buffer = fBuffer;
@@ -547,9 +855,9 @@ private:
                             static_cast<int>(text.size()));
         hb_buffer_set_direction(buffer, vertical ? HB_DIRECTION_TTB : HB_DIRECTION_LTR);
         hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-        // Chinese text, so that the font's forms for Chinese apply (a full-em dash, its two-em dash); text of
-        // no script of its own (punctuation, dashes) counts as Han.
-        hb_buffer_set_language(buffer, hb_language_from_string("zh-Hans", -1));
+        // The language's forms (for Chinese: a full-em dash, its two-em dash); text of no script of its own
+        // (punctuation, dashes) counts as Han.
+        hb_buffer_set_language(buffer, HbLanguage(language));
         hb_buffer_guess_segment_properties(buffer);
         const hb_script_t script = hb_buffer_get_script(buffer);
         if (script == HB_SCRIPT_INVALID || script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN) {
@@ -559,60 +867,86 @@ private:
         return buffer;
     }
 
-    // With fShapingLock held.
+    static hb_language_t HbLanguage(Language language)
+    {
+        static const hb_language_t hans = hb_language_from_string("zh-Hans", -1);
+        return language == 0 ? hans : hb_language_from_string(LanguageTag(language).c_str(), -1);
+    }
+
+    // The typographic ascender and descender of the OS/2 table (a CJK font's em box) as FreeType reads it, else the
+    // font's extents.
     std::pair<double, double> ReadAscenderAndDescender()
     {
+        {
+            const std::lock_guard<std::mutex> lock(FreeTypeLock());
+            // A face read on demand whose outlines are not read yet is opened over its file for this alone.
+            FT_Error error = 0;
+            FT_Face alone = fOnDemand && !fFace ? OpenFreeType(Library().get(), nullptr, fOnDemand->file, fIndex, &error) : nullptr;
+            if (FT_Face face = alone ? alone : Face()) {
+                const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+                const double units = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+                const std::pair<double, double> box{os2 ? os2->sTypoAscender / units : 0, os2 ? os2->sTypoDescender / units : 0};
+                const bool has = os2 && os2->version != 0xFFFF;
+                if (alone) FT_Done_Face(alone);
+                if (has) return box;
+            }
+        }
         hb_font_t* font = HbFont();
         if (!font) return {0.88, -0.12};
-        // The typographic ascender and descender of the OS/2 table (a CJK font's em box), else the font's extents.
-        hb_blob_t* os2 = hb_face_reference_table(hb_font_get_face(font), HB_TAG('O', 'S', '/', '2'));
-        unsigned int length = 0;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(hb_blob_get_data(os2, &length));
-        std::pair<double, double> box;
-        if (length >= 72) {
-            const auto at = [bytes](unsigned int i) { return static_cast<std::int16_t>((bytes[i] << 8) | bytes[i + 1]); };
-            box = {at(68) / double(fUnitsPerEm), at(70) / double(fUnitsPerEm)};
-        } else {
-            hb_font_extents_t extents{};
-            hb_font_get_h_extents(font, &extents);
-            box = {extents.ascender / double(fUnitsPerEm), extents.descender / double(fUnitsPerEm)};
-        }
-        hb_blob_destroy(os2);
-        return box;
+        hb_font_extents_t extents{};
+        hb_font_get_h_extents(font, &extents);
+        return {extents.ascender * fUnit, extents.descender * fUnit};
     }
 
-    // The face for shaping, over the same bytes as FreeType's (the blob holds them too), made when first asked.
+    // The face for shaping and the character map, over the same bytes as FreeType's (the blob holds them too) or
+    // reading the tables it asks for from the open file, made when first asked.
     hb_font_t* HbFont()
     {
-        if (fHbFont || fHbFailed) return fHbFont;
-        auto* held = new std::shared_ptr<const std::string>(fBytes);
-        hb_blob_t* blob = hb_blob_create_or_fail(fBytes->data(), static_cast<unsigned int>(fBytes->size()), HB_MEMORY_MODE_READONLY, held,
-                                                 [](void* user) { delete static_cast<std::shared_ptr<const std::string>*>(user); });
-        if (!blob) {
-            fHbFailed = true;
-            return nullptr;
+        if (hb_font_t* made = fHbFont.load(std::memory_order_acquire)) return made;
+        return MakeHbFont();
+    }
+    [[gnu::noinline]] hb_font_t* MakeHbFont()
+    {
+        const std::lock_guard<std::mutex> lock(fHbLock);
+        if (!fHbFont.load(std::memory_order_relaxed) && !fHbFailed) {
+            hb_face_t* face = nullptr;
+            if (fBytes) {
+                auto* held = new std::shared_ptr<const std::string>(fBytes);
+                hb_blob_t* blob = hb_blob_create_or_fail(fBytes->data(), static_cast<unsigned int>(fBytes->size()), HB_MEMORY_MODE_READONLY, held,
+                                                         [](void* user) { delete static_cast<std::shared_ptr<const std::string>*>(user); });
+                if (blob) face = hb_face_create(blob, static_cast<unsigned int>(fIndex));
+                hb_blob_destroy(blob);
+            } else if (fOnDemand) {
+                face = hb_face_create_for_tables(&ReferenceTableOnDemand, new std::shared_ptr<const FaceOnDemand>(fOnDemand),
+                                                 [](void* user) { delete static_cast<std::shared_ptr<const FaceOnDemand>*>(user); });
+            }
+            if (face) {
+                fUnitsPerEm = std::max(1u, hb_face_get_upem(face));
+                fUnit = 1.0 / fUnitsPerEm;
+                hb_font_t* font = hb_font_create(face);
+                hb_face_destroy(face);
+                hb_font_set_scale(font, static_cast<int>(fUnitsPerEm), static_cast<int>(fUnitsPerEm));
+                fHbFont.store(font, std::memory_order_release);
+            }
+            fHbFailed = !face;
         }
-        hb_face_t* face = hb_face_create(blob, static_cast<unsigned int>(fIndex));
-        hb_blob_destroy(blob);
-        fUnitsPerEm = std::max(1u, hb_face_get_upem(face));
-        fUnit = 1.0 / fUnitsPerEm;
-        fHbFont = hb_font_create(face);
-        hb_face_destroy(face);
-        hb_font_set_scale(fHbFont, static_cast<int>(fUnitsPerEm), static_cast<int>(fUnitsPerEm));
-        return fHbFont;
+        return fHbFont.load(std::memory_order_relaxed);
     }
 
-    // A glyph's outline and advance width at a font size of one unit.
+    // A glyph's outline at a font size of one unit.
     struct Glyph {
         std::optional<std::string> path;
-        double advance = 0;
         double bottom = 0, top = 0;  // the outline's reach below and above the baseline
     };
-    // The FreeType face over the bytes, opened when first asked; null when it cannot be. With FreeTypeLock held.
+    // The FreeType face over the bytes or the file, opened when first asked; null when it cannot be. With
+    // FreeTypeLock held.
     FT_Face Face()
     {
-        if (!fFace.Get() && !fFailed) fFailed = fFace.Open(fBytes, fIndex) != 0;
-        return fFace.Get();
+        if (!fFace && !fFailed) {
+            fFace = OpenFreeTypeFace(Library().get());
+            fFailed = !fFace;
+        }
+        return fFace;
     }
 
     // Loaded once: the glyphs kept are never changed nor dropped, so that what is returned stays valid.
@@ -625,7 +959,6 @@ private:
         if (face && glyph < face->num_glyphs &&
             FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
             const double scale = face->units_per_EM > 0 ? 1.0 / face->units_per_EM : 1.0 / 1000;
-            loaded.advance = static_cast<double>(face->glyph->metrics.horiAdvance) * scale;
             loaded.top = static_cast<double>(face->glyph->metrics.horiBearingY) * scale;
             loaded.bottom = loaded.top - static_cast<double>(face->glyph->metrics.height) * scale;
             if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -642,20 +975,26 @@ private:
     }
 
     std::shared_ptr<const std::string> fBytes;
+    std::shared_ptr<const FaceOnDemand> fOnDemand;
     int fIndex;
-    OpenFace fFace;
+    // FreeType's face and the library it was made with, which it outlives.
+    std::shared_ptr<FT_LibraryRec_> fLibrary = Library();
+    FT_Face fFace = nullptr;
     bool fFailed = false;
     std::map<std::uint16_t, Glyph> fGlyphs;
-    std::once_flag fCharactersRead;
+    std::once_flag fCharactersListed, fCharactersOfGlyphs;
     std::shared_ptr<const CharacterMap> fCharacters;
+    std::vector<char32_t> fCharacterOfGlyph;  // per glyph: the lowest character the map gives it (0: none)
     std::mutex fShapingLock;
-    hb_font_t* fHbFont = nullptr;
+    std::mutex fHbLock;
+    std::atomic<hb_font_t*> fHbFont{nullptr};  // made when first asked
     bool fHbFailed = false;
     unsigned int fUnitsPerEm = 1000;
     double fUnit = 1.0 / 1000;  // one font unit at a font size of one unit
     std::optional<int> fVerticalMetrics;  // 1: the face has VORG or vmtx, -1: neither
     hb_buffer_t* fBuffer = nullptr;
-    std::optional<std::pair<double, double>> fAscenderAndDescender;
+    std::atomic<bool> fAscenderKnown{false};
+    std::pair<double, double> fAscenderAndDescender;
     ShapingCache fShaped{ShapingCache::HostCapacity(), ShapingCache::HostPolicy()};
     CharacterTable fAloneAcross, fAloneDown;  // per character: its shaping alone, Packed
     std::optional<std::vector<std::uint64_t>> fTouchedAcross;  // TouchedAcross, once found
@@ -676,56 +1015,11 @@ namespace {
 // are not fewer bytes than the file: the whole file is read then, and checked as every font file is.
 std::optional<std::string> ReadFaceAlone(host::files::UserFile& in, int index)
 {
-    const std::uint64_t size = in.Size();
     const auto read = [&in](std::uint64_t at, std::size_t count, char* into) {
         in.Seek(at);
         return in.Read(into, count) == count;
     };
-    const auto u16 = [](const char* b) { return static_cast<std::uint16_t>((std::uint8_t(b[0]) << 8) | std::uint8_t(b[1])); };
-    const auto u32 = [&u16](const char* b) { return (std::uint32_t(u16(b)) << 16) | u16(b + 2); };
-    char header[12];
-    if (index < 0 || size < sizeof header || !read(0, sizeof header, header) || u32(header) != kCollectionTag) return std::nullopt;
-    const std::uint32_t fonts = u32(header + 8);
-    if (std::uint32_t(index) >= fonts || fonts > kMaxFontsInCollection || 12 + 4 * std::uint64_t(fonts) > size) return std::nullopt;
-    char offset[4];
-    if (!read(12 + 4 * std::uint64_t(index), sizeof offset, offset)) return std::nullopt;
-    const std::uint64_t start = u32(offset);
-    char font[12];
-    if (start + sizeof font > size || !read(start, sizeof font, font)) return std::nullopt;
-    const std::uint16_t tables = u16(font + 4);
-    const std::uint64_t directorySize = 12 + 16 * std::uint64_t(tables);
-    if (start + directorySize > size) return std::nullopt;
-    std::string directory(directorySize - 12, '\0');
-    if (!read(start + 12, directory.size(), directory.data())) return std::nullopt;
-    // Each table where it lies in the file and where it goes, at a four-byte boundary after those before it.
-    struct Table {
-        std::uint64_t from, length, to;
-    };
-    std::vector<Table> placed(tables);
-    std::uint64_t total = directorySize;
-    for (std::size_t i = 0; i < tables; ++i) {
-        const char* entry = directory.data() + 16 * i;
-        placed[i] = {u32(entry + 8), u32(entry + 12), total};
-        if (placed[i].from > size || placed[i].length > size - placed[i].from) return std::nullopt;
-        total += (placed[i].length + 3) & ~std::uint64_t(3);
-        if (total >= size) return std::nullopt;
-    }
-    std::string alone(static_cast<std::size_t>(total), '\0');
-    std::copy(font, font + sizeof font, alone.begin());
-    for (std::size_t i = 0; i < tables; ++i) {
-        char* entry = alone.data() + 12 + 16 * i;
-        std::copy_n(directory.data() + 16 * i, 8, entry);  // tag and checksum
-        for (int b = 0; b < 4; ++b) entry[8 + b] = static_cast<char>(placed[i].to >> (24 - 8 * b));
-        std::copy_n(directory.data() + 16 * i + 12, 4, entry + 12);  // length
-    }
-    // Read in the order the tables lie in the file.
-    std::vector<std::size_t> order(tables);
-    for (std::size_t i = 0; i < tables; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&placed](std::size_t a, std::size_t b) { return placed[a].from < placed[b].from; });
-    for (const std::size_t i : order) {
-        if (!read(placed[i].from, static_cast<std::size_t>(placed[i].length), alone.data() + placed[i].to)) return std::nullopt;
-    }
-    return alone;
+    return ReadFaceAloneFrom(read, in.Size(), index);
 }
 
 }  // namespace
@@ -779,17 +1073,89 @@ FontFileContents ReadFontFile(const std::filesystem::path& file, std::optional<i
     return result;
 }
 
+FontFileContents ReadFontFaceOnDemand(const std::filesystem::path& file, int index)
+{
+    FontFileContents result;
+    auto onDemand = std::make_shared<FaceOnDemand>();
+    onDemand->index = index;
+    try {
+        onDemand->file = std::make_shared<const OpenFontFile>(file);
+    } catch (const host::files::ReadError& e) {
+        result.error = std::string("cannot be read: ") + e.what();
+        return result;
+    }
+    const OpenFontFile& open = *onDemand->file;
+    const auto read = [&open](std::uint64_t at, std::size_t count, char* into) { return open.Read(at, count, into); };
+    std::optional<FaceDirectory> directory = ReadFaceDirectory(read, open.Size(), index, false);
+    if (!directory) {
+        result.error = "is not an OpenType or TrueType font, or its table directory runs past its end";
+        return result;
+    }
+    onDemand->tables = std::move(directory->tables);
+    FontFace face;
+    face.file = file;
+    face.indexInFile = index;
+    face.glyphs = std::make_shared<GlyphSource>(std::move(onDemand));
+    face.glyphs->ReadNames(face);
+    if (face.family.empty()) {
+        result.error = "has no family name";
+        return result;
+    }
+    result.faces.push_back(std::move(face));
+    return result;
+}
+
+std::uint64_t BytesReadOf(const FontFace& face) { return face.glyphs ? face.glyphs->BytesRead() : 0; }
+
+FT_FaceRec_* OpenFreeTypeFace(const FontFace& face, FT_LibraryRec_* library)
+{
+    return face.glyphs ? face.glyphs->OpenFreeTypeFace(library) : nullptr;
+}
+
 std::shared_ptr<const CharacterMap> CharactersOf(const FontFace& face)
 {
     return face.glyphs ? face.glyphs->Characters() : std::make_shared<const CharacterMap>();
 }
 
-std::uint16_t NominalGlyph(const FontFace& face, char32_t c)
+std::uint16_t NominalGlyph(const FontFace& face, char32_t c) { return face.glyphs ? face.glyphs->Nominal(c) : 0; }
+
+std::uint16_t VariationGlyph(const FontFace& face, char32_t c, char32_t selector)
 {
-    if (!face.glyphs) return 0;
-    const CharacterMap& characters = *face.glyphs->Characters();
-    const auto it = characters.find(c);
-    return it == characters.end() ? 0 : it->second;
+    return face.glyphs ? face.glyphs->Variation(c, selector) : 0;
+}
+
+char32_t CharacterOfGlyph(const FontFace& face, std::uint16_t glyph) { return face.glyphs && glyph ? face.glyphs->CharacterOf(glyph) : 0; }
+
+namespace {
+struct Languages {
+    std::mutex lock;
+    std::vector<std::string> tags{"zh-Hans"};
+};
+Languages& KnownLanguages()
+{
+    static Languages known;
+    return known;
+}
+}  // namespace
+
+Language LanguageOf(std::string_view tag)
+{
+    if (tag.empty()) return 0;
+    Languages& known = KnownLanguages();
+    const std::lock_guard<std::mutex> lock(known.lock);
+    for (std::size_t i = 0; i < known.tags.size(); ++i) {
+        if (known.tags[i] == tag) return static_cast<Language>(i);
+    }
+    if (known.tags.size() >= kAnyLanguage) return 0;
+    known.tags.emplace_back(tag);
+    return static_cast<Language>(known.tags.size() - 1);
+}
+
+std::string LanguageTag(Language language)
+{
+    Languages& known = KnownLanguages();
+    const std::lock_guard<std::mutex> lock(known.lock);
+    return language < known.tags.size() ? known.tags[language] : known.tags[0];
 }
 
 std::optional<std::string> GlyphPath(const FontFace& face, std::uint16_t glyph)
@@ -805,22 +1171,22 @@ std::pair<double, double> GlyphInkHeight(const FontFace& face, std::uint16_t gly
     return face.glyphs ? face.glyphs->Ink(glyph) : std::pair<double, double>{0, 0};
 }
 
-std::vector<ShapedCharacter> Shape(const FontFace& face, std::u32string_view text, bool vertical)
+std::vector<ShapedCharacter> Shape(const FontFace& face, std::u32string_view text, bool vertical, Language language)
 {
     std::vector<ShapedCharacter> shaped;
-    Shape(face, text, vertical, shaped);
+    Shape(face, text, vertical, shaped, language);
     return shaped;
 }
 
-void Shape(const FontFace& face, std::u32string_view text, bool vertical, std::vector<ShapedCharacter>& shaped)
+void Shape(const FontFace& face, std::u32string_view text, bool vertical, std::vector<ShapedCharacter>& shaped, Language language)
 {
-    if (face.glyphs) face.glyphs->Shape(text, vertical, shaped);
+    if (face.glyphs) face.glyphs->Shape(text, vertical, language, shaped);
     else shaped.assign(text.size(), ShapedCharacter{});
 }
 
-ShapedCharacter ShapeAlone(const FontFace& face, char32_t c, bool vertical)
+ShapedCharacter ShapeAlone(const FontFace& face, char32_t c, bool vertical, Language language)
 {
-    return face.glyphs ? face.glyphs->ShapeAlone(c, vertical) : ShapedCharacter{};
+    return face.glyphs ? face.glyphs->ShapeAlone(c, vertical, language) : ShapedCharacter{};
 }
 
 double VerticalOrigin(const FontFace& face, std::uint16_t glyph) { return face.glyphs ? face.glyphs->VerticalOrigin(glyph) : 0.88; }

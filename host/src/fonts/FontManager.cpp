@@ -248,14 +248,7 @@ const FontFace* FaceOf(const IPMUnknown* font)
 
 uint16 GlyphIn(const FontFace* face, char32_t c) { return face ? NominalGlyph(*face, c) : 0; }
 
-char32_t CharacterIn(const FontFace* face, uint16 glyph)
-{
-    if (!face || glyph == 0) return 0;
-    for (const auto& [c, g] : *CharactersOf(*face)) {
-        if (g == glyph) return c;
-    }
-    return 0;
-}
+char32_t CharacterIn(const FontFace* face, uint16 glyph) { return face ? fonts::CharacterOfGlyph(*face, glyph) : 0; }
 
 class GlyphUtilsImpl final : public CPMUnknown<IGlyphUtils> {
 public:
@@ -360,12 +353,6 @@ std::string FamilyNameOf(const IPMUnknown* font)
     return face ? face->family : std::string();
 }
 
-std::shared_ptr<const std::map<char32_t, std::uint16_t>> CharacterMapOf(const IPMUnknown* font)
-{
-    const FontFace* face = FaceOf(font);
-    return face ? CharactersOf(*face) : nullptr;
-}
-
 const FontFace* FaceOfFont(const IPMUnknown* font) { return font ? FaceOf(font) : nullptr; }
 
 uint16 GlyphOfCharacter(const IPMUnknown* font, char32_t c) { return GlyphIn(FaceOf(font), c); }
@@ -411,8 +398,10 @@ std::pair<double, double> AscenderAndDescenderOf(const IPMUnknown* font)
 std::string FontKeyOf(const IPMUnknown* font)
 {
     const FontFace* face = FaceOf(font);
-    return face ? face->file.string() + "#" + std::to_string(face->indexInFile) : std::string();
+    return face ? FontKeyOf(*face) : std::string();
 }
+
+std::string FontKeyOf(const FontFace& face) { return face.file.string() + "#" + std::to_string(face.indexInFile); }
 
 bool FontFileOf(const IPMUnknown* font, std::filesystem::path* file, int* indexInFile)
 {

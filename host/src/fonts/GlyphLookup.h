@@ -24,8 +24,6 @@ IPMUnknown* QueryInstalledFont(const std::string& family, const std::string& sty
 IPMUnknown* QueryDefaultInstalledFont();
 std::string PostScriptNameOf(const IPMUnknown* font);
 std::string FamilyNameOf(const IPMUnknown* font);
-// The character map of an installed font (or font instance): null for anything else.
-std::shared_ptr<const std::map<char32_t, std::uint16_t>> CharacterMapOf(const IPMUnknown* font);
 // The face of an installed font (or font instance): null for anything else. Valid while the font is.
 const FontFace* FaceOfFont(const IPMUnknown* font);
 // The glyph the font's character map gives for the character; 0 when it has none.
@@ -48,6 +46,8 @@ double GlyphVerticalOriginOf(const IPMUnknown* font, uint16 glyph);
 std::pair<double, double> AscenderAndDescenderOf(const IPMUnknown* font);
 // What tells the installed font apart from every other (its file and place in it); empty for no font.
 std::string FontKeyOf(const IPMUnknown* font);
+// The same of a face.
+std::string FontKeyOf(const FontFace& face);
 // The file of the installed font and its place in it (0 unless the file is a collection); false for no font.
 bool FontFileOf(const IPMUnknown* font, std::filesystem::path* file, int* indexInFile);
 // The bytes of the installed font's file as they were read when it was installed, and its place in them; null

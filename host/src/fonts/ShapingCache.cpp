@@ -9,28 +9,28 @@ namespace host::fonts {
 // used cost nothing here.
 ShapingCache::ShapingCache(std::size_t capacity, Policy policy) : fCapacity(capacity), fPolicy(policy) {}
 
-const std::vector<ShapedCharacter>* ShapingCache::Find(std::u32string_view text, bool vertical)
+const std::vector<ShapedCharacter>* ShapingCache::Find(std::u32string_view text, bool vertical, Language language)
 {
-    const auto it = fIndex.find(Key{text, vertical});
+    const auto it = fIndex.find(Key{text, vertical, language});
     if (it == fIndex.end()) return nullptr;
     if (fPolicy == Policy::LeastRecent) fUse.splice(fUse.begin(), fUse, it->second);
     return &it->second->shaped;
 }
 
-void ShapingCache::Keep(std::u32string_view text, bool vertical, std::vector<ShapedCharacter> shaped)
+void ShapingCache::Keep(std::u32string_view text, bool vertical, std::vector<ShapedCharacter> shaped, Language language)
 {
-    if (fPolicy == Policy::None || fCapacity == 0 || fIndex.count(Key{text, vertical})) return;
+    if (fPolicy == Policy::None || fCapacity == 0 || fIndex.count(Key{text, vertical, language})) return;
     if (fUse.size() >= fCapacity) {
         if (fPolicy == Policy::EmptiedWhole) {
             fIndex.clear();
             fUse.clear();
         } else {
-            fIndex.erase(Key{fUse.back().text, fUse.back().vertical});
+            fIndex.erase(Key{fUse.back().text, fUse.back().vertical, fUse.back().language});
             fUse.pop_back();
         }
     }
-    fUse.push_front(Entry{std::u32string(text), vertical, std::move(shaped)});
-    fIndex.emplace(Key{fUse.front().text, vertical}, fUse.begin());
+    fUse.push_front(Entry{std::u32string(text), vertical, language, std::move(shaped)});
+    fIndex.emplace(Key{fUse.front().text, vertical, language}, fUse.begin());
 }
 
 namespace {

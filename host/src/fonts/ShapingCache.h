@@ -23,11 +23,11 @@ public:
     ShapingCache(const ShapingCache&) = delete;
     ShapingCache& operator=(const ShapingCache&) = delete;
 
-    // The shaping kept for `text` set across or down, now the one used last; null when none is kept. Valid
-    // until the next Keep.
-    const std::vector<ShapedCharacter>* Find(std::u32string_view text, bool vertical);
+    // The shaping kept for `text` set across or down in the language, now the one used last; null when none is
+    // kept. Valid until the next Keep.
+    const std::vector<ShapedCharacter>* Find(std::u32string_view text, bool vertical, Language language = 0);
     // Keeps the shaping of a text not kept yet, as the one used last, making room when full.
-    void Keep(std::u32string_view text, bool vertical, std::vector<ShapedCharacter> shaped);
+    void Keep(std::u32string_view text, bool vertical, std::vector<ShapedCharacter> shaped, Language language = 0);
 
     // Whether it keeps anything at all (its policy keeps texts and it has room for one).
     bool Keeps() const { return fPolicy != Policy::None && fCapacity > 0; }
@@ -43,18 +43,20 @@ private:
     struct Entry {
         std::u32string text;
         bool vertical;
+        Language language;
         std::vector<ShapedCharacter> shaped;
     };
-    // A text and its direction, looking at the text its entry holds (list nodes do not move).
+    // A text, its direction and language, looking at the text its entry holds (list nodes do not move).
     struct Key {
         std::u32string_view text;
         bool vertical;
+        Language language;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const noexcept
         {
-            return std::hash<std::u32string_view>()(k.text) ^ static_cast<std::size_t>(k.vertical);
+            return std::hash<std::u32string_view>()(k.text) ^ static_cast<std::size_t>(k.vertical) ^ (static_cast<std::size_t>(k.language) << 1);
         }
     };
 

@@ -1,12 +1,20 @@
 #include "SystemFonts.h"
 
 #include <fontconfig/fontconfig.h>
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cctype>
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -30,11 +38,16 @@ struct SystemFontFile {
 // (sorted once: matching every character afresh scores every font again, which costs more than setting the text).
 class PreferredFonts {
 public:
-    // `config`: null for fontconfig's current configuration.
-    explicit PreferredFonts(FcConfig* config)
+    // `config`: null for fontconfig's current configuration; `language`: fontconfig's name of the text's language.
+    PreferredFonts(FcConfig* config, const std::string& language)
     {
         FcPattern* pattern = FcPatternCreate();
         if (!pattern) return;
+        if (FcLangSet* languages = language.empty() ? nullptr : FcLangSetCreate()) {
+            FcLangSetAdd(languages, reinterpret_cast<const FcChar8*>(language.c_str()));
+            FcPatternAddLangSet(pattern, FC_LANG, languages);
+            FcLangSetDestroy(languages);
+        }
         if (FcConfigSubstitute(config, pattern, FcMatchPattern)) {
             FcDefaultSubstitute(pattern);
             FcResult result = FcResultNoMatch;
@@ -81,11 +94,11 @@ private:
 struct Known {
     std::mutex lock;
     FcConfig* config = nullptr;  // null: fontconfig's own
-    std::optional<PreferredFonts> preferred;
+    std::map<Language, PreferredFonts> preferred;  // per language of text
     std::map<SystemFontFile, std::optional<FontFace>> faces;
-    // Per character: its face in `faces` (or in `replaced`) with the low bit set (the bit alone: none), read
-    // without the lock.
-    CharacterTable faceOf;
+    // Per language and character: its face in `faces` (or in `replaced`) with the low bit set (the bit alone:
+    // none), read without the lock; a language's table made when first asked for.
+    std::array<std::atomic<CharacterTable*>, std::size_t(std::numeric_limits<Language>::max()) + 1> faceOf{};
     // Faces read under a configuration since replaced: kept, since whoever was handed one may still hold it.
     std::list<std::map<SystemFontFile, std::optional<FontFace>>> replaced;
 };
@@ -96,46 +109,129 @@ Known& KnownFonts()
     return known;
 }
 
-// The file of the system font chosen for the character; null when none has it.
-const SystemFontFile* FileFor(Known& known, char32_t c)
+// The file of the system font chosen for the character in text of the language; null when none has it.
+const SystemFontFile* FileFor(Known& known, char32_t c, Language language)
 {
-    if (!known.preferred) known.preferred.emplace(known.config);
-    return known.preferred->For(c);
+    auto it = known.preferred.find(language);
+    if (it == known.preferred.end()) {
+        it = known.preferred.emplace(std::piecewise_construct, std::forward_as_tuple(language),
+                                     std::forward_as_tuple(known.config, FontconfigLanguage(language)))
+                 .first;
+    }
+    return it->second.For(c);
+}
+
+// The language's table of the faces chosen per character, made when first asked for (under the lock).
+CharacterTable& FacesOf(Known& known, Language language)
+{
+    std::atomic<CharacterTable*>& table = known.faceOf[language];
+    if (CharacterTable* made = table.load(std::memory_order_acquire)) return *made;
+    auto* made = new CharacterTable;  // kept for as long as the program runs: a reader may hold it
+    table.store(made, std::memory_order_release);
+    return *made;
 }
 
 const FontFace* FaceOfWord(std::uint64_t word) { return reinterpret_cast<const FontFace*>(static_cast<std::uintptr_t>(word & ~std::uint64_t(1))); }
 
-// The face chosen for a character not looked up yet, kept for it.
-[[gnu::noinline]] const FontFace* LookUpSystemFace(Known& known, char32_t c)
+// Whether the face of a character is the one for the text's language: an East Asian wide character, or one of the
+// Chinese and Japanese scripts.
+bool TakesTextLanguage(char32_t c)
+{
+    const auto width = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
+    if (width == U_EA_WIDE || width == U_EA_FULLWIDTH) return true;
+    UErrorCode error = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
+    return script == USCRIPT_HAN || script == USCRIPT_BOPOMOFO || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA;
+}
+
+// The face chosen for a character not looked up yet in text of the language, kept for it.
+[[gnu::noinline]] const FontFace* LookUpSystemFace(Known& known, char32_t c, Language language)
 {
     const std::lock_guard<std::mutex> lock(known.lock);
-    if (const std::uint64_t kept = known.faceOf.Find(c)) return FaceOfWord(kept);
+    CharacterTable& faces = FacesOf(known, language);
+    if (const std::uint64_t kept = faces.Find(c)) return FaceOfWord(kept);
     const FontFace* found = nullptr;
-    if (const SystemFontFile* file = FileFor(known, c)) {
+    if (const SystemFontFile* file = FileFor(known, c, TakesTextLanguage(c) ? language : kAnyLanguage)) {
         auto it = known.faces.find(*file);
         if (it == known.faces.end()) {
             std::optional<FontFace> face;
-            FontFileContents read = ReadFontFile(file->file, file->index);
-            for (FontFace& f : read.faces) {
-                if (f.indexInFile == file->index) face = std::move(f);
-            }
+            FontFileContents read = ReadFontFaceOnDemand(file->file, file->index);
+            if (!read.faces.empty()) face = std::move(read.faces.front());
             it = known.faces.emplace(*file, std::move(face)).first;
         }
         if (it->second) found = &*it->second;
     }
     static_assert(alignof(FontFace) > 1);
-    known.faceOf.Keep(c, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(found)) | 1);
+    faces.Keep(c, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(found)) | 1);
     return found;
+}
+
+// The faces numbered by StandInNumber: each number's copy of its face, read without a lock once given, and the
+// number of each face (by what its copies share).
+struct StandIns {
+    std::mutex lock;
+    std::array<std::atomic<const FontFace*>, 0x10000> faces{};
+    std::map<const GlyphSource*, std::uint16_t> numbers;
+    std::uint16_t count = 0;
+};
+
+StandIns& KnownStandIns()
+{
+    static StandIns known;
+    return known;
 }
 
 }  // namespace
 
-const FontFace* SystemFaceFor(char32_t c)
+const FontFace* SystemFaceFor(char32_t c, Language language)
 {
     Known& known = KnownFonts();
-    if (const std::uint64_t kept = known.faceOf.Find(c)) return FaceOfWord(kept);
-    return LookUpSystemFace(known, c);
+    if (const CharacterTable* faces = known.faceOf[language].load(std::memory_order_acquire)) {
+        if (const std::uint64_t kept = faces->Find(c)) return FaceOfWord(kept);
+    }
+    return LookUpSystemFace(known, c, language);
 }
+
+std::string FontconfigLanguage(Language language)
+{
+    if (language == kAnyLanguage) return {};
+    std::string tag = LanguageTag(language);
+    std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return c == '_' ? '-' : char(std::tolower(c)); });
+    // Chinese by its script or region, as fontconfig names its orthographies.
+    const auto has = [&tag](const char* part) { return tag.find(part) != std::string::npos; };
+    if (tag == "zh" || tag.rfind("zh-", 0) == 0) {
+        if (has("-hk")) return "zh-hk";
+        if (has("-mo")) return "zh-mo";
+        if (has("-hant") || has("-tw")) return "zh-tw";
+        if (has("-sg")) return "zh-sg";
+        return "zh-cn";
+    }
+    // Else the language and its region, as in "en-us" (a script subtag dropped).
+    std::string name, part;
+    std::istringstream parts(tag);
+    for (bool first = true; std::getline(parts, part, '-'); first = false) {
+        if (first) name = part;
+        else if (part.size() == 2) return name + "-" + part;
+    }
+    return name;
+}
+
+std::uint16_t StandInNumber(const FontFace* face)
+{
+    if (!face || !face->glyphs) return 0;
+    StandIns& known = KnownStandIns();
+    const std::lock_guard<std::mutex> lock(known.lock);
+    auto it = known.numbers.find(face->glyphs.get());
+    if (it == known.numbers.end()) {
+        if (known.count == 0xFFFF) return 0;
+        const std::uint16_t number = ++known.count;
+        known.faces[number].store(new FontFace(*face), std::memory_order_release);  // kept for as long as the program runs
+        it = known.numbers.emplace(face->glyphs.get(), number).first;
+    }
+    return it->second;
+}
+
+const FontFace* StandInFace(std::uint16_t number) { return number ? KnownStandIns().faces[number].load(std::memory_order_acquire) : nullptr; }
 
 void SetSystemFontConfiguration(const std::filesystem::path& file)
 {
@@ -151,10 +247,12 @@ void SetSystemFontConfiguration(const std::filesystem::path& file)
     {
         Known& known = KnownFonts();
         const std::lock_guard<std::mutex> lock(known.lock);
-        known.preferred.reset();
+        known.preferred.clear();
         if (known.config) FcConfigDestroy(known.config);
         known.config = config;
-        known.faceOf.Clear();
+        for (auto& table : known.faceOf) {
+            if (CharacterTable* faces = table.load(std::memory_order_acquire)) faces->Clear();
+        }
         known.replaced.push_back(std::move(known.faces));
         known.faces.clear();
     }

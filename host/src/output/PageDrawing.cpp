@@ -206,11 +206,14 @@ private:
 
     // The character `c` drawn with the attributes of the text at `index`, as the composer set it, added to `shown`.
     DrawnCharacter& Character(std::vector<DrawnCharacter>& shown, char32_t c, const Record& story, int32 index, TextFonts& fonts, PMPoint at,
-                              double scale = 1.0, uint16 glyph = 0, bool turned = false)
+                              double scale = 1.0, uint16 glyph = 0, bool turned = false, uint16 standIn = 0, uint16 standInGlyph = 0)
     {
         const TextFont& font = fonts.At(index);
         const PMMatrix placed = Placed(font.matrix, at, scale);
-        return shown.emplace_back(c, &font, at, scale, turned ? Turned(placed) : placed, ColourOf(font, story, index), glyph);
+        DrawnCharacter& d = shown.emplace_back(c, &font, at, scale, turned ? Turned(placed) : placed, ColourOf(font, story, index), glyph);
+        d.standIn = standIn;
+        d.standInGlyph = standInGlyph;
+        return d;
     }
 
     // What a line shows, in `shown` (emptied first, its room kept from line to line): its characters with a
@@ -238,7 +241,7 @@ private:
                     const PMPoint drawn = !line.vertical || !(n.glyph || n.turned || n.down > 0) ? place
                                           : n.turned ? PMPoint(line.origin.X() + line.pointSize / 2 + n.centre, place.Y() - line.pointSize)
                                                      : PMPoint(line.origin.X() + line.pointSize / 2 + n.centre, place.Y() - line.pointSize + n.down);
-                    Character(shown, number[k], story, g.textIndex, fonts, drawn, 1.0, n.glyph, n.turned);
+                    Character(shown, number[k], story, g.textIndex, fonts, drawn, 1.0, n.glyph, n.turned, n.standIn, n.standInGlyph);
                     place = next(place, n.advance);
                 }
                 continue;
@@ -271,7 +274,7 @@ private:
             int32 end = k + 1;
             PMReal length;
             for (; end < line.glyphs.Length() && line.glyphs[end].joined; ++end) length += line.glyphs[end].advance;
-            DrawnCharacter& d = Character(shown, ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, !g.rule && g.turned);
+            DrawnCharacter& d = Character(shown, ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, !g.rule && g.turned, g.standIn, g.standInGlyph);
             for (int32 j = k + 1; j < end; ++j) d.joined.push_back(story.text[static_cast<std::size_t>(line.glyphs[j].textIndex)]);
             if (g.rule) d.rule = DashRule(line, g, length + g.advance, fonts.At(g.textIndex).font.get(), ch);
         }

@@ -17,7 +17,8 @@ namespace host::doc {
 // where it stands (its origin, in the coordinates of its frame), its size against the font's, the matrix of a
 // glyph at a font size of one unit placed there (turned with the glyph where the line turns it), its colour
 // (nullopt: its swatch paints nothing) and the font's glyph the composer set it with (0: the glyph the font's
-// character map gives the character).
+// character map gives the character); for a character the font lacks, the face the composer set it in instead
+// (fonts::StandInFace; 0: none, the page finds a face that has the character) and its glyph there.
 struct DrawnCharacter {
     DrawnCharacter() = default;
     DrawnCharacter(char32_t c, const TextFont* f, PMPoint where, double size, const PMMatrix& placed, std::optional<RecordedPainter::Colour> paint,
@@ -37,6 +38,8 @@ struct DrawnCharacter {
     // Dashes with no one glyph of the font for them: the filled rule drawn in place of the glyph, over all their
     // places (its text stays the characters).
     std::optional<PMRect> rule = {};
+    uint16 standIn = 0;
+    uint16 standInGlyph = 0;
 };
 
 // What renders the drawing operations. `tag` names what an operation draws as SVG attributes do

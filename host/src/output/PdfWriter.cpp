@@ -69,17 +69,11 @@ FT_Library FaceLibrary()
 
 const cairo_user_data_key_t kFaceKey{};
 
-// A FreeType face handed to cairo and the bytes it reads.
-struct HeldFace {
-    FT_Face face = nullptr;
-    std::shared_ptr<const std::string> bytes;
-};
-
-void CloseFace(void* held)
+// Closes a FreeType face handed to cairo (which lets go of what it reads).
+void CloseFace(void* face)
 {
-    const std::unique_ptr<HeldFace> face(static_cast<HeldFace*>(held));
     const std::lock_guard<std::mutex> lock(FaceLock());
-    FT_Done_Face(face->face);
+    FT_Done_Face(static_cast<FT_Face>(face));
 }
 
 // The cairo faces of the installed fonts a drawing uses, one per font file and place in it.
@@ -107,9 +101,8 @@ public:
         if (key.empty()) return nullptr;
         auto known = fFaces.find(key);
         if (known == fFaces.end()) {
-            int index = 0;
-            std::shared_ptr<const std::string> bytes = fonts::FontBytesOf(font, &index);
-            known = fFaces.emplace(key, bytes ? Open(std::move(bytes), index) : nullptr).first;
+            const fonts::FontFace* face = fonts::FaceOfFont(font);
+            known = fFaces.emplace(key, face ? Open(*face) : nullptr).first;
         }
         font->AddRef();
         fLastFont.reset(const_cast<IPMUnknown*>(font));
@@ -130,9 +123,8 @@ public:
         return known->second;
     }
 
-    // A character no installed font has, in the system face the composer set it with (fontconfig's best match for
-    // that character, read once into the bytes it was measured from), and its glyph there; null when no system
-    // font has it. Kept per character.
+    // A character no installed font has, in the system face fontconfig gives for it (the composer's choice where
+    // it made none), and its glyph there; null when no system font has it. Kept per character.
     cairo_font_face_t* SystemFaceOf(char32_t c, uint16* glyph)
     {
         auto [known, made] = fSystemGlyphs.try_emplace(c, nullptr, uint16(0));
@@ -141,44 +133,45 @@ public:
         return known->second.first;
     }
 
+    // The cairo face of a face that stands in for a text's font (a system face, the host's default font); null when
+    // it cannot be opened. Kept per face.
+    cairo_font_face_t* OfFace(const fonts::FontFace* face)
+    {
+        if (!face) return nullptr;
+        auto [open, made] = fSystemFaces.try_emplace(face, nullptr);
+        if (made) open->second = Open(*face);
+        return open->second;
+    }
+
 private:
     std::pair<cairo_font_face_t*, uint16> SystemGlyph(char32_t c)
     {
         const fonts::FontFace* face = fonts::SystemFaceFor(c);
-        const uint16 glyph = face && face->bytes ? fonts::NominalGlyph(*face, c) : 0;
+        const uint16 glyph = face ? fonts::NominalGlyph(*face, c) : 0;
         if (!glyph) return {nullptr, 0};
-        auto [open, made] = fSystemFaces.try_emplace(face, nullptr);
-        if (made) open->second = Open(face->bytes, face->indexInBytes);
-        return {open->second, open->second ? glyph : uint16(0)};
+        cairo_font_face_t* open = OfFace(face);
+        return {open, open ? glyph : uint16(0)};
     }
 
-    // A cairo face over a FreeType face of the bytes a font file was read into; the face holds them.
-    static cairo_font_face_t* Open(std::shared_ptr<const std::string> bytes, int index)
+    // A cairo face over a FreeType face of the face's bytes, or of its file read as cairo asks (its outlines when
+    // a glyph is embedded); the FreeType face holds what it reads, and cairo closes it when it is done with it.
+    static cairo_font_face_t* Open(const fonts::FontFace& face)
     {
-        auto held = std::make_unique<HeldFace>();
-        held->bytes = std::move(bytes);
+        FT_Face opened = nullptr;
         {
             const std::lock_guard<std::mutex> lock(FaceLock());
-            if (!FaceLibrary() || FT_New_Memory_Face(FaceLibrary(), reinterpret_cast<const FT_Byte*>(held->bytes->data()),
-                                                     static_cast<FT_Long>(held->bytes->size()), index, &held->face) != 0) {
-                return nullptr;
-            }
+            opened = FaceLibrary() ? fonts::OpenFreeTypeFace(face, FaceLibrary()) : nullptr;
         }
-        return Wrap(std::move(held));
-    }
-    // The cairo face of a FreeType face; cairo closes the face (and lets go of its bytes) when it is done with it.
-    static cairo_font_face_t* Wrap(std::unique_ptr<HeldFace> held)
-    {
-        cairo_font_face_t* made = cairo_ft_font_face_create_for_ft_face(held->face, FT_LOAD_NO_HINTING);
+        if (!opened) return nullptr;
+        cairo_font_face_t* made = cairo_ft_font_face_create_for_ft_face(opened, FT_LOAD_NO_HINTING);
         if (cairo_font_face_status(made) != CAIRO_STATUS_SUCCESS) {
             cairo_font_face_destroy(made);
-            CloseFace(held.release());
+            CloseFace(opened);
             return nullptr;
         }
-        HeldFace* raw = held.release();
-        if (cairo_font_face_set_user_data(made, &kFaceKey, raw, CloseFace) != CAIRO_STATUS_SUCCESS) {
+        if (cairo_font_face_set_user_data(made, &kFaceKey, opened, CloseFace) != CAIRO_STATUS_SUCCESS) {
             cairo_font_face_destroy(made);
-            CloseFace(raw);
+            CloseFace(opened);
             return nullptr;
         }
         return made;
@@ -504,12 +497,18 @@ private:
             cairo_fill(fCairo);
             return;
         }
-        // As the composer set it: its glyph in the font its attributes name.
+        // As the composer set it: its glyph in the font its attributes name, or in the face that stands in for it.
         const IPMUnknown* named = drawn.font ? drawn.font->font.get() : nullptr;
         cairo_font_face_t* face = named ? fFonts.Of(named) : nullptr;
         if (face && drawn.glyph) {
             fRun.Add(face, m, *drawn.colour, drawn.glyph, drawn.character, drawn.joined);
             return;
+        }
+        if (drawn.standIn && drawn.standInGlyph) {
+            if (cairo_font_face_t* standIn = fFonts.OfFace(fonts::StandInFace(drawn.standIn))) {
+                fRun.Add(standIn, m, *drawn.colour, drawn.standInGlyph, drawn.character, drawn.joined);
+                return;
+            }
         }
         auto tryFont = [&](const IPMUnknown* f, cairo_font_face_t* face) {
             const uint16 glyph = face ? fFonts.GlyphOf(face, f, drawn.character) : 0;

@@ -17,12 +17,16 @@ std::string Hex(double r, double g, double b) { return host::doc::SvgColour(r, g
 
 std::optional<std::string> SvgGlyphs::Use(const IPMUnknown* font, uint16 glyph)
 {
-    const std::string fontKey = host::fonts::FontKeyOf(font);
-    if (fontKey.empty()) return std::nullopt;
-    const std::string key = fontKey + ":" + std::to_string(glyph);
+    const host::fonts::FontFace* face = host::fonts::FaceOfFont(font);
+    return face ? Use(*face, glyph) : std::nullopt;
+}
+
+std::optional<std::string> SvgGlyphs::Use(const host::fonts::FontFace& face, uint16 glyph)
+{
+    const std::string key = host::fonts::FontKeyOf(face) + ":" + std::to_string(glyph);
     if (auto known = fIds.find(key); known != fIds.end()) return known->second;
     std::optional<std::string> id;
-    if (const auto path = host::fonts::GlyphPathOf(font, glyph)) {
+    if (const auto path = host::fonts::GlyphPath(face, glyph)) {
         id.emplace();
         if (!path->empty()) {
             id = "glyph-" + std::to_string(fIds.size() + 1);

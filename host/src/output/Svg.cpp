@@ -224,7 +224,14 @@ public:
                 continue;
             }
             const uint16 glyph = !font.font ? 0 : s.glyph ? s.glyph : fonts::GlyphOfCharacter(font.font.get(), s.character);
-            if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
+            std::optional<std::string> id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt;
+            // A face that stands in for the font draws its outline where it is no glyph of the character's own (a
+            // vertical form, a variation sequence's): as text, a viewer would draw the character's own.
+            if (const fonts::FontFace* standIn = !id && s.standInGlyph ? fonts::StandInFace(s.standIn) : nullptr;
+                standIn && fonts::NominalGlyph(*standIn, s.character) != s.standInGlyph) {
+                id = fGlyphs.Use(*standIn, s.standInGlyph);
+            }
+            if (id) {
                 if (!id->empty()) {
                     fOut += indent + "<use data-char=\"" + shows() + "\" xlink:href=\"#" + *id + "\" transform=\"" +
                             Transform(matrix) + "\"" + paint + "/>\n";
@@ -233,16 +240,16 @@ public:
             }
             const bool plain = matrix.A().Value() == size && matrix.D().Value() == size && matrix.B().Value() == 0 && matrix.C().Value() == 0;
             if (line.vertical && plain) {
-                fOut += indent + "<text x=\"" + Num(s.at.X().Value()) + "\" y=\"" + Num(s.at.Y().Value()) + "\"" + FamilyAttribute(Families(font, s.character)) +
+                fOut += indent + "<text x=\"" + Num(s.at.X().Value()) + "\" y=\"" + Num(s.at.Y().Value()) + "\"" + FamilyAttribute(Families(font, s.character, s.standIn)) +
                         " font-size=\"" + Num(size) + "\"" + paint + ">" + Character(s.character) + "</text>\n";
                 continue;
             }
             if (!plain) {
-                fOut += indent + "<text" + FamilyAttribute(Families(font, s.character)) + " font-size=\"1\" transform=\"" + Transform(matrix) + "\"" + paint +
+                fOut += indent + "<text" + FamilyAttribute(Families(font, s.character, s.standIn)) + " font-size=\"1\" transform=\"" + Transform(matrix) + "\"" + paint +
                         ">" + Character(s.character) + "</text>\n";
                 continue;
             }
-            const std::string& families = Families(font, s.character);
+            const std::string& families = Families(font, s.character, s.standIn);
             if (!family || families != *family || paint != fill) flush();
             family = &families;
             if (text.empty()) fill = paint;
@@ -360,11 +367,12 @@ private:
     }
 
     // The families of a character drawn as text: the family its attributes name, then the font the composer set it
-    // with (the host's default font where it has the character, else the system font fontconfig gives for it),
-    // which a viewer without the first draws it in.
-    const std::string& Families(const TextFont& font, char32_t c)
+    // with (the face that stood in for the font, `standIn`; where it named none, the host's default font where it
+    // has the character, else the system font fontconfig gives for it), which a viewer without the first draws it in.
+    const std::string& Families(const TextFont& font, char32_t c, uint16 standIn = 0)
     {
-        const std::string& set = SetFamily(c);
+        const fonts::FontFace* standInFace = fonts::StandInFace(standIn);
+        const std::string& set = standInFace ? standInFace->family : SetFamily(c);
         if (set.empty() || set == font.family) return font.family;
         if (font.family.empty()) return set;
         const auto [both, added] = fBothFamilies.try_emplace({font.family, set});

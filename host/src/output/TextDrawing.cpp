@@ -322,9 +322,16 @@ const TextFont& TextFonts::Find(int32 index)
         if (auto known = fKnown.find(values); known != fKnown.end()) return *(fLast = &known->second);
     }
     auto [family, style] = NamedFamilyAndStyle(fDoc, values);
+    fonts::Language language = 0;
+    if (auto it = values.find(kTextAttrLanguageBoss.Get()); it != values.end()) {
+        if (auto tag = it->second.AsString()) language = fonts::LanguageOf(tag->GetUTF8String());
+    }
+    bool upright = false;
+    if (auto it = values.find(kTextAttrVerticalBoss.Get()); it != values.end()) upright = it->second.AsInt16().value_or(0) != 0;
     FontKey key{std::move(family), std::move(style),
                 {RealValue(values, kTextAttrPointSizeBoss, kDefaultPointSize), RealValue(values, kTextAttrXScaleBoss, 1.0),
-                 RealValue(values, kTextAttrYScaleBoss, 1.0), RealValue(values, kTextAttrSkewBoss, 0.0)}};
+                 RealValue(values, kTextAttrYScaleBoss, 1.0), RealValue(values, kTextAttrSkewBoss, 0.0)},
+                language, upright};
     if (fKeep == Keep::PerFont) {
         if (auto known = fByFont.find(key); known != fByFont.end()) return *(fLast = &known->second);
     }
@@ -332,6 +339,8 @@ const TextFont& TextFonts::Find(int32 index)
     font.font.reset(key.family.empty() ? fonts::QueryDefaultInstalledFont() : fonts::QueryInstalledFont(key.family, key.style));
     font.family = font.font ? fonts::FamilyNameOf(font.font.get()) : key.family;
     font.matrix = GlyphMatrixOf(key.sizes[0], key.sizes[1], key.sizes[2], key.sizes[3]);
+    font.language = key.language;
+    font.upright = key.upright;
     if (fKeep == Keep::PerFont) return *(fLast = &fByFont.emplace(std::move(key), std::move(font)).first->second);
     return *(fLast = &fKnown.emplace(std::move(values), std::move(font)).first->second);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "document/Document.h"
+#include "fonts/FontFile.h"
 #include "host/core/InterfacePtr.h"
 
 class IDrawingStyle;
@@ -27,6 +28,8 @@ struct TextFont {
     InterfacePtr<IPMUnknown> font;
     PMMatrix matrix;
     std::string family;
+    fonts::Language language = 0;  // the text's "language" attribute (none: Simplified Chinese)
+    bool upright = false;          // the text's "vertical" attribute: set upright in vertical text
 };
 class TextFonts {
 public:
@@ -40,10 +43,13 @@ public:
 private:
     const TextFont& Find(int32 index);
 
-    // The family and style named, the point size, horizontal and vertical scales and skew.
+    // The family and style named, the point size, horizontal and vertical scales and skew, the language and
+    // uprightness.
     struct FontKey {
         std::string family, style;
         std::array<double, 4> sizes;
+        fonts::Language language;
+        bool upright;
         auto operator<=>(const FontKey&) const = default;
     };
     const Document& fDoc;

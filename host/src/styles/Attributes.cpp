@@ -88,6 +88,7 @@ const bool gAttributeClasses = [] {
     AddHostClass({kTextAttrVerticalBoss, kBoolTextAttrBoss, "kTextAttrVerticalBoss", {}});
     AddHostClass({kTextAttrRubyTypeBoss, kBoolTextAttrBoss, "kTextAttrRubyTypeBoss", {}});
     AddHostClass({kTextAttrRubySizeBoss, kRealTextAttrBoss, "kTextAttrRubySizeBoss", {}});
+    AddHostClass({kTextAttrLanguageBoss, kStringTextAttrBoss, "kTextAttrLanguageBoss", {}});
     AddHostClass({kGraphicAttrFillSwatchBoss, kUIDTextAttrBoss, "kGraphicAttrFillSwatchBoss", {}});
     AddHostClass({kGraphicAttrStrokeSwatchBoss, kUIDTextAttrBoss, "kGraphicAttrStrokeSwatchBoss", {}});
     AddHostClass({kGraphicAttrStrokeWeightBoss, kRealTextAttrBoss, "kGraphicAttrStrokeWeightBoss", {}});
@@ -368,7 +369,7 @@ const NamedAttribute kNamedAttributes[] = {
     {"point-size", kTextAttrPointSizeBoss}, {"x-scale", kTextAttrXScaleBoss},       {"y-scale", kTextAttrYScaleBoss},
     {"skew", kTextAttrSkewBoss},            {"vertical", kTextAttrVerticalBoss},    {"ruby", kTextAttrRubyFlagBoss},
     {"ruby-string", kTextAttrRubyStringBoss}, {"font-family", kTextAttrFontFamilyBoss}, {"font-style", kTextAttrFontStyleBoss},
-    {"ruby-type", kTextAttrRubyTypeBoss},   {"ruby-size", kTextAttrRubySizeBoss},
+    {"ruby-type", kTextAttrRubyTypeBoss},   {"ruby-size", kTextAttrRubySizeBoss}, {"language", kTextAttrLanguageBoss},
     {"fill-swatch", kGraphicAttrFillSwatchBoss}, {"stroke-swatch", kGraphicAttrStrokeSwatchBoss},
     {"stroke-weight", kGraphicAttrStrokeWeightBoss}, {"numbering", kTextAttrListNumberingBoss},
 };

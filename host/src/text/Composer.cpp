@@ -75,6 +75,7 @@
 #include <tuple>
 #include <string_view>
 
+#include "text/KeptProperty.h"
 #include "document/Document.h"
 #include "document/HostCommands.h"
 #include "LineBreaks.h"
@@ -101,20 +102,7 @@ bool IsWideByIcu(char32_t c)
 }
 }  // namespace
 
-bool IsWideCharacter(char32_t c)
-{
-    // The composer asks for every character it sets: what ICU says of a character of the Basic Multilingual Plane
-    // is kept, two bits a character (known, wide).
-    static std::array<std::atomic<std::uint8_t>, 0x10000 / 4> kept{};
-    if (c > 0xFFFF) return IsWideByIcu(c);
-    std::atomic<std::uint8_t>& cell = kept[c >> 2];
-    const unsigned shift = (c & 3) * 2;
-    const unsigned bits = static_cast<unsigned>(cell.load(std::memory_order_relaxed)) >> shift;
-    if (bits & 1) return (bits & 2) != 0;
-    const bool wide = IsWideByIcu(c);
-    cell.fetch_or(static_cast<std::uint8_t>((wide ? 3u : 1u) << shift), std::memory_order_relaxed);
-    return wide;
-}
+bool IsWideCharacter(char32_t c) { return KeptProperty<IsWideByIcu>(c); }
 
 double AdvanceOf(char32_t c, const TextMetrics& m)
 {
@@ -664,6 +652,8 @@ inline void SetGlyph(ComposedGlyph& g, int32 index, double x, double advance, co
     g.across = set.centre;
     g.joined = set.joined ? kTrue : kFalse;
     g.rule = set.rule ? kTrue : kFalse;
+    g.standIn = set.standIn;
+    g.standInGlyph = set.standInGlyph;
     // As set, how far below where its place begins its baseline lies (made relative below).
     g.rise = set.down;
 }
@@ -725,7 +715,7 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
         }
         const char32_t c = text[static_cast<std::size_t>(i)];
         if (c == U'\r' || c == U'\n') {
-            glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0.0});
+            glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0, 0, 0.0});
             ++i;
             break;
         }
@@ -749,7 +739,7 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
                 add();
                 ++i;
                 if (i < end && (text[static_cast<std::size_t>(i)] == U'\r' || text[static_cast<std::size_t>(i)] == U'\n')) {
-                    glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0.0});
+                    glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0, 0, 0.0});
                     ++i;
                 }
             } else if (lastBreak > start) {
@@ -786,7 +776,7 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
     // above the origin plus x. (Across a line, characters are set with neither.)
     if (story.vertical) {
         for (ComposedGlyph& g : glyphs) {
-            const bool faced = g.glyph || g.turned || g.rise > 0.0;  // set from a face (a character drawn from a fallback face has no glyph)
+            const bool faced = g.glyph || g.standIn || g.turned || g.rise > 0.0;  // set from a face
             g.across = faced ? line.pointSize / 2 + g.across.Value() : 0.0;
             g.rise = g.rise > 0.0 ? line.pointSize - g.rise : 0.0;
         }

@@ -2,6 +2,7 @@
 // every character takes the font's own advance and kerning; down a vertical line CJK stays upright in its
 // vertical forms and Latin runs lie turned 90 degrees clockwise, as CJK vertical typesetting sets them.
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "document/HostCommands.h"
+#include "text/KeptProperty.h"
 #include "output/TextDrawing.h"
 #include "fonts/GlyphLookup.h"
 #include "fonts/SystemFonts.h"
@@ -48,32 +50,42 @@ struct ShapingRoom {
     std::vector<fonts::ShapedCharacter> shaped;         // SetUpright's, SetTurned's and the fallback faces'
     std::vector<fonts::ShapedCharacter> down, across;  // SetRotated's
     std::vector<char> upright;                         // SetRotated's
+    std::vector<SetCharacter> fallback;                // SetInFallbackFaces'
 };
 
-// The text shaped with the face (all zero for none) into `into`: a character alone from the face's table of
-// characters shaped alone, a longer text in one call.
-const std::vector<fonts::ShapedCharacter>& ShapeRun(const fonts::FontFace* face, std::u32string_view text, bool vertical,
-                                                    std::vector<fonts::ShapedCharacter>& into)
+// How a stretch of text is set: its font's face (null: none), size, language, and whether it stands upright down a
+// vertical line (the `vertical` text attribute).
+struct StretchStyle {
+    const fonts::FontFace* face = nullptr;
+    TextMetrics m;
+    fonts::Language language = 0;
+    bool upright = false;
+};
+
+// Characters shaped in a face: a character alone from the face's table of characters shaped alone, a longer text
+// in one call.
+const std::vector<fonts::ShapedCharacter>& ShapeIn(const fonts::FontFace* face, std::u32string_view text, bool vertical, fonts::Language language,
+                                                   std::vector<fonts::ShapedCharacter>& into)
 {
     if (!face) {
         into.assign(text.size(), fonts::ShapedCharacter{});
     } else if (text.size() == 1) {
         into.resize(1);
-        into[0] = fonts::ShapeAlone(*face, text[0], vertical);
+        into[0] = fonts::ShapeAlone(*face, text[0], vertical, language);
     } else {
-        fonts::Shape(*face, text, vertical, into);
+        fonts::Shape(*face, text, vertical, into, language);
     }
     return into;
 }
 
-// A vertical line's stretch of upright characters (CJK, their punctuation and brackets), set with the font's
-// vertical forms: its `vert` substitutions, else the presentation forms the font has; brackets and the like that
-// have neither are turned.
-void SetUpright(const fonts::FontFace* face, const TextMetrics& m, std::u32string_view text, SetCharacter* out, ShapingRoom& room)
+// A vertical line's stretch of upright characters (CJK, their punctuation and brackets; with `upright`, any), set
+// with the face's vertical forms: its `vert` substitutions, else the presentation forms the face has; brackets and
+// the like that have neither are turned, unless the text stands upright.
+void SetUpright(const fonts::FontFace* face, const StretchStyle& s, std::u32string_view text, SetCharacter* out, ShapingRoom& room)
 {
-    const std::vector<fonts::ShapedCharacter>& shaped = ShapeRun(face, text, true, room.shaped);
+    const TextMetrics& m = s.m;
+    const std::vector<fonts::ShapedCharacter>& shaped = ShapeIn(face, text, true, s.language, room.shaped);
     const double em = m.pointSize * m.horizontalScale;
-    const auto [ascender, descender] = face ? fonts::AscenderAndDescender(*face) : std::pair<double, double>{0.88, -0.12};
     for (std::size_t k = 0; k < text.size(); ++k) {
         const char32_t c = text[k];
         const uint16 plain = face ? fonts::NominalGlyph(*face, c) : 0;
@@ -87,7 +99,8 @@ void SetUpright(const fonts::FontFace* face, const TextMetrics& m, std::u32strin
             out[k] = {0, shaped[k].advance * em, false, 0, true};
         } else if (!glyph) {
             out[k] = {0, AdvanceOf(c, m), false, 0};
-        } else if (orientation == U_VO_TRANSFORMED_ROTATED && glyph == plain) {
+        } else if (orientation == U_VO_TRANSFORMED_ROTATED && glyph == plain && !s.upright) {
+            const auto [ascender, descender] = fonts::AscenderAndDescender(*face);
             out[k] = {glyph, fonts::GlyphAdvance(*face, glyph) * em, true, -(ascender + descender) / 2 * m.pointSize};
         } else {
             out[k] = {glyph, shaped[k].advance * em, false, -fonts::GlyphAdvance(*face, glyph) * em / 2};
@@ -96,10 +109,11 @@ void SetUpright(const fonts::FontFace* face, const TextMetrics& m, std::u32strin
     }
 }
 
-// A vertical line's stretch of turned characters (Latin, figures): shaped across, with the font's kerning.
-void SetTurned(const fonts::FontFace* face, const TextMetrics& m, std::u32string_view text, SetCharacter* out, ShapingRoom& room)
+// A vertical line's stretch of turned characters (Latin, figures): shaped across, with the face's kerning.
+void SetTurned(const fonts::FontFace* face, const StretchStyle& s, std::u32string_view text, SetCharacter* out, ShapingRoom& room)
 {
-    const std::vector<fonts::ShapedCharacter>& shaped = ShapeRun(face, text, false, room.shaped);
+    const TextMetrics& m = s.m;
+    const std::vector<fonts::ShapedCharacter>& shaped = ShapeIn(face, text, false, s.language, room.shaped);
     const auto [ascender, descender] = face ? fonts::AscenderAndDescender(*face) : std::pair<double, double>{0.88, -0.12};
     for (std::size_t k = 0; k < text.size(); ++k) {
         if (shaped[k].joined) out[k] = {0, shaped[k].advance * m.pointSize * m.horizontalScale, true, 0, true};
@@ -108,13 +122,13 @@ void SetTurned(const fonts::FontFace* face, const TextMetrics& m, std::u32string
     }
 }
 
-// A vertical line's stretch of characters that lie turned unless the font has a vertical form of them (quotes,
+// A vertical line's stretch of characters that lie turned unless the face has a vertical form of them (quotes,
 // dashes, Latin): those its `vert` substitutions give a form of stand upright in it, the others are turned.
-void SetRotated(const fonts::FontFace* face, const TextMetrics& m, std::u32string_view text, SetCharacter* out, ShapingRoom& room)
+void SetRotated(const fonts::FontFace* face, const StretchStyle& s, std::u32string_view text, SetCharacter* out, ShapingRoom& room)
 {
     // A vertical form: a glyph down the line other than the one across it.
-    const std::vector<fonts::ShapedCharacter>& down = ShapeRun(face, text, true, room.down);
-    const std::vector<fonts::ShapedCharacter>& across = ShapeRun(face, text, false, room.across);
+    const std::vector<fonts::ShapedCharacter>& down = ShapeIn(face, text, true, s.language, room.down);
+    const std::vector<fonts::ShapedCharacter>& across = ShapeIn(face, text, false, s.language, room.across);
     std::vector<char>& upright = room.upright;
     upright.assign(text.size(), 0);
     for (std::size_t k = 0; k < text.size(); ++k) {
@@ -123,13 +137,36 @@ void SetRotated(const fonts::FontFace* face, const TextMetrics& m, std::u32strin
     for (std::size_t k = 0; k < text.size();) {
         std::size_t end = k + 1;
         while (end < text.size() && upright[end] == upright[k]) ++end;
-        (upright[k] ? SetUpright : SetTurned)(face, m, text.substr(k, end - k), out + k, room);
+        (upright[k] ? SetUpright : SetTurned)(face, s, text.substr(k, end - k), out + k, room);
+        k = end;
+    }
+}
+
+// A stretch down a vertical line set in one face: stretches of upright and of turned characters, each shaped its
+// way (text set upright: all of it upright).
+void SetDown(const fonts::FontFace* face, const StretchStyle& s, std::u32string_view text, SetCharacter* out, ShapingRoom& room)
+{
+    if (s.upright) {
+        SetUpright(face, s, text, out, room);
+        return;
+    }
+    // A variation selector goes with the character before it.
+    const auto turned = [text](std::size_t k) {
+        while (k > 0 && fonts::IsVariationSelector(text[k])) --k;
+        return Orientation(text[k]) == U_VO_ROTATED;
+    };
+    for (std::size_t k = 0; k < text.size();) {
+        const bool rotated = turned(k);
+        std::size_t end = k + 1;
+        while (end < text.size() && turned(end) == rotated) ++end;
+        (rotated ? SetRotated : SetUpright)(face, s, text.substr(k, end - k), out + k, room);
         k = end;
     }
 }
 
 // The host's default font, looked up when first needed (the installed fonts do not change while text is set), and
-// its face.
+// its face; and the number of the face that stood in for a font last (StandInNumber), asked for every character set
+// in such a face.
 class DefaultFont {
 public:
     const fonts::FontFace* Face()
@@ -141,89 +178,102 @@ public:
         }
         return fFace;
     }
+    uint16 StandInNumber(const fonts::FontFace* face)
+    {
+        if (face != fStandIn) {
+            fStandIn = face;
+            fNumber = fonts::StandInNumber(face);
+        }
+        return fNumber;
+    }
 
 private:
     InterfacePtr<IPMUnknown> fFont;
     const fonts::FontFace* fFace = nullptr;
     bool fLooked = false;
+    const fonts::FontFace* fStandIn = nullptr;
+    uint16 fNumber = 0;
 };
 
 // The face a character the font lacks is drawn with: the host's default font where it has the character (and is
-// another face than the font's), else the system face chosen for it (SystemFaceFor); null where none has it.
-const fonts::FontFace* FallbackFaceOf(const fonts::FontFace* face, const fonts::FontFace* defaultFace, char32_t c)
+// another face than the font's), else the system face chosen for it in the language (SystemFaceFor); null where
+// none has it.
+const fonts::FontFace* FallbackFaceOf(const fonts::FontFace* face, DefaultFont& fallback, char32_t c, fonts::Language language)
 {
+    const fonts::FontFace* defaultFace = fallback.Face();
     if (defaultFace && defaultFace != face && fonts::NominalGlyph(*defaultFace, c)) return defaultFace;
-    return fonts::SystemFaceFor(c);
+    return fonts::SystemFaceFor(c, language);
 }
 
-// Characters the font (if any) lacks, as the page draws them: in the host's default font where it has them, else
-// in the system font chosen for them (SystemFaceFor), with that face's advances; where no face has them, one em or
-// half an em.
-void SetInFallbackFaces(const fonts::FontFace* face, DefaultFont& fallback, const TextMetrics& m, std::u32string_view text, SetCharacter* out,
-                        ShapingRoom& room)
+// The Chinese character a shared character at `k` of `text` stands beside, as far as the shared characters around it
+// reach (the nearest other character before it, else after it; past the text, `before` and `after`): 0 where that is
+// no Chinese character, or the font has it (then the font sets the shared character too where it has it).
+char32_t ChineseNeighbour(const fonts::FontFace* face, std::u32string_view text, std::size_t k, char32_t before, char32_t after)
+{
+    if (!IsSharedPunctuation(text[k])) return 0;
+    const auto chinese = [face](char32_t c) { return IsChineseCharacter(c) && !(face && fonts::NominalGlyph(*face, c)) ? c : 0; };
+    std::size_t j = k;
+    while (j > 0 && IsSharedPunctuation(text[j - 1])) --j;
+    const char32_t left = j > 0 ? text[j - 1] : before;
+    if (left && !IsSharedPunctuation(left)) return chinese(left);
+    j = k + 1;
+    while (j < text.size() && IsSharedPunctuation(text[j])) ++j;
+    return chinese(j < text.size() ? text[j] : after);
+}
+
+// The face a shared character at `k` of `text` takes from the Chinese character beside it (ChineseNeighbour): the
+// face that stands in for that character, where it has this one; null for any other.
+const fonts::FontFace* SharedFaceOf(const StretchStyle& s, DefaultFont& fallback, std::u32string_view text, std::size_t k, char32_t before,
+                                    char32_t after)
+{
+    const char32_t chinese = ChineseNeighbour(s.face, text, k, before, after);
+    if (!chinese) return nullptr;
+    const fonts::FontFace* theirs = FallbackFaceOf(s.face, fallback, chinese, s.language);
+    return theirs && fonts::NominalGlyph(*theirs, text[k]) ? theirs : nullptr;
+}
+
+// Sets the characters the font (if any) lacks as the page draws them: in the face that stands in for them
+// (FallbackFaceOf) with its glyphs and advances, down a vertical line in its vertical forms as the font's own are set
+// (SetDown); where no face has them, AdvanceOf's. A variation selector is set with the character before it.
+void SetInFallbackFaces(const StretchStyle& s, DefaultFont& fallback, std::u32string_view text, bool vertical, char32_t before, char32_t after,
+                        SetCharacter* out, ShapingRoom& room)
 {
     const auto missing = [&](std::size_t k) { return !out[k].glyph && !out[k].joined && !SetAlone(text[k]); };
     bool any = false;
     for (std::size_t k = 0; k < text.size() && !any; ++k) any = missing(k);
     if (!any) return;
-    const fonts::FontFace* defaultFace = fallback.Face();
-    const double em = m.pointSize * m.horizontalScale;
+    const double em = s.m.pointSize * s.m.horizontalScale;
+    const auto faceOf = [&](std::size_t k) {
+        const fonts::FontFace* shared = SharedFaceOf(s, fallback, text, k, before, after);
+        return shared ? shared : FallbackFaceOf(s.face, fallback, text[k], s.language);
+    };
+    std::vector<SetCharacter>& set = room.fallback;
     for (std::size_t k = 0; k < text.size();) {
         if (!missing(k)) {
             ++k;
             continue;
         }
-        const fonts::FontFace* drawn = FallbackFaceOf(face, defaultFace, text[k]);
+        const fonts::FontFace* drawn = faceOf(k);
         std::size_t end = k + 1;
-        while (end < text.size() && missing(end) && FallbackFaceOf(face, defaultFace, text[end]) == drawn) ++end;
+        while (end < text.size() && (fonts::IsVariationSelector(text[end]) || (missing(end) && faceOf(end) == drawn))) ++end;
         const std::u32string_view run = text.substr(k, end - k);
-        const std::vector<fonts::ShapedCharacter>& shaped = ShapeRun(drawn, run, false, room.shaped);
-        for (std::size_t j = 0; j < run.size(); ++j) {
-            if (shaped[j].glyph || shaped[j].joined) out[k + j].advance = shaped[j].advance * em;
-        }
-        k = end;
-    }
-}
-
-// Characters the font (if any) lacks down a vertical line, as the page draws them: from the face that has them
-// (the host's default font, else the system face chosen for them; the page draws the character itself from it),
-// upright with that face's vertical advance in its em box, or turned (what stands turned in a font without a
-// vertical form of it) with its advance across; where no face has them, one em or half an em, upright.
-void SetDownInFallbackFaces(const fonts::FontFace* face, DefaultFont& fallback, const TextMetrics& m, std::u32string_view text,
-                            SetCharacter* out, ShapingRoom& room)
-{
-    const auto missing = [&](std::size_t k) { return !out[k].glyph && !out[k].joined && !SetAlone(text[k]); };
-    const fonts::FontFace* defaultFace = nullptr;
-    bool looked = false;
-    const double em = m.pointSize * m.horizontalScale;
-    const auto turned = [&](char32_t c) { return Orientation(c) == U_VO_ROTATED || Orientation(c) == U_VO_TRANSFORMED_ROTATED; };
-    for (std::size_t k = 0; k < text.size();) {
-        if (!missing(k)) {
-            ++k;
-            continue;
-        }
-        if (!looked) defaultFace = fallback.Face(), looked = true;
-        const fonts::FontFace* drawn = FallbackFaceOf(face, defaultFace, text[k]);
-        std::size_t end = k + 1;
-        while (end < text.size() && missing(end) && turned(text[end]) == turned(text[k]) && FallbackFaceOf(face, defaultFace, text[end]) == drawn) {
-            ++end;
-        }
-        if (!drawn) {
-            k = end;
-            continue;
-        }
-        const std::u32string_view run = text.substr(k, end - k);
-        const bool across = turned(text[k]);
-        const std::vector<fonts::ShapedCharacter>& shaped = ShapeRun(drawn, run, !across, room.shaped);
-        const auto [ascender, descender] = fonts::AscenderAndDescender(*drawn);
-        for (std::size_t j = 0; j < run.size(); ++j) {
-            const fonts::ShapedCharacter& c = shaped[j];
-            if (!c.glyph) continue;
-            SetCharacter& set = out[k + j];
-            set.advance = c.advance * em;
-            set.turned = across;
-            set.centre = across ? -(ascender + descender) / 2 * m.pointSize : -fonts::GlyphAdvance(*drawn, c.glyph) * em / 2;
-            set.down = across ? 0 : fonts::VerticalOrigin(*drawn, c.glyph) * m.pointSize;
+        if (drawn) {
+            const uint16 number = fallback.StandInNumber(drawn);
+            if (vertical) {
+                set.assign(run.size(), SetCharacter{});
+                SetDown(drawn, StretchStyle{drawn, s.m, s.language, s.upright}, run, set.data(), room);
+            } else {
+                const std::vector<fonts::ShapedCharacter>& shaped = ShapeIn(drawn, run, false, s.language, room.shaped);
+                set.assign(run.size(), SetCharacter{});
+                for (std::size_t j = 0; j < run.size(); ++j) set[j] = {shaped[j].glyph, shaped[j].advance * em, false, 0, shaped[j].joined};
+            }
+            for (std::size_t j = 0; j < run.size(); ++j) {
+                if (!set[j].glyph && !set[j].joined) continue;
+                out[k + j] = set[j];
+                out[k + j].glyph = 0;
+                out[k + j].standIn = set[j].glyph ? number : 0;
+                out[k + j].standInGlyph = set[j].glyph;
+            }
         }
         k = end;
     }
@@ -260,22 +310,27 @@ void SetDashesAsRules(const TextMetrics& m, std::u32string_view text, SetCharact
 }
 
 // A character set alone across a line (an ideograph, most often), as SetWithFace sets a text of that one
-// character, with no room of its own: its shaping alone in the font, else in the face it is drawn with. `wide`:
-// whether it is wide (IsWideCharacter).
-inline SetCharacter SetAloneAcross(const fonts::FontFace* face, DefaultFont& fallback, const TextMetrics& m, char32_t c, bool wide)
+// character, with no room of its own: its shaping alone in the font, else in the face that stands in for it.
+// `wide`: whether it is wide (IsWideCharacter); `shared`: the face a shared character takes from the Chinese
+// character beside it (SharedFaceOf), else null.
+inline SetCharacter SetAloneAcross(const StretchStyle& s, DefaultFont& fallback, char32_t c, bool wide, const fonts::FontFace* shared = nullptr)
 {
-    const double em = m.pointSize * m.horizontalScale;
+    const double em = s.m.pointSize * s.m.horizontalScale;
     SetCharacter set;
-    if (face) {
-        const fonts::ShapedCharacter shaped = fonts::ShapeAlone(*face, c, false);
+    if (s.face && !shared) {
+        const fonts::ShapedCharacter shaped = fonts::ShapeAlone(*s.face, c, false, s.language);
         if (shaped.glyph) set = {shaped.glyph, shaped.advance * em, false, 0};
     }
     if (!set.glyph) {
         set.advance = c == U'\r' || c == U'\n' ? 0.0 : wide ? em : em / 2;
         if (!SetAlone(c)) {
-            if (const fonts::FontFace* drawn = FallbackFaceOf(face, fallback.Face(), c)) {
-                const fonts::ShapedCharacter shaped = fonts::ShapeAlone(*drawn, c, false);
-                if (shaped.glyph) set.advance = shaped.advance * em;
+            if (const fonts::FontFace* drawn = shared ? shared : FallbackFaceOf(s.face, fallback, c, s.language)) {
+                const fonts::ShapedCharacter shaped = fonts::ShapeAlone(*drawn, c, false, s.language);
+                if (shaped.glyph) {
+                    set.advance = shaped.advance * em;
+                    set.standIn = fallback.StandInNumber(drawn);
+                    set.standInGlyph = set.standIn ? shaped.glyph : 0;
+                }
             }
         }
     }
@@ -286,153 +341,287 @@ inline SetCharacter SetAloneAcross(const fonts::FontFace* face, DefaultFont& fal
     return set;
 }
 
-// SetWithFont into `out` (its room kept), with the face of the font (null: none), the default font of the
-// characters the font lacks and the room of the shapings kept by the caller.
-void SetWithFace(const fonts::FontFace* face, DefaultFont& fallback, const TextMetrics& m, std::u32string_view text, bool vertical,
-                 ShapingRoom& room, std::vector<SetCharacter>& out)
+// SetWithFont into `out` (its room kept), in the style of the stretch, with the default font of the characters the
+// font lacks and the room of the shapings kept by the caller. `before` and `after`: the nearest characters around
+// the text that are not shared by scripts (0: none), which tell the face of the shared characters at its ends.
+void SetWithFace(const StretchStyle& s, DefaultFont& fallback, std::u32string_view text, bool vertical, ShapingRoom& room, std::vector<SetCharacter>& out,
+                 char32_t before = 0, char32_t after = 0)
 {
     out.assign(text.size(), SetCharacter{});
+    const fonts::FontFace* face = s.face;
     if (!vertical) {
-        const std::vector<fonts::ShapedCharacter>& shaped = ShapeRun(face, text, false, room.shaped);
+        const std::vector<fonts::ShapedCharacter>& shaped = ShapeIn(face, text, false, s.language, room.shaped);
         for (std::size_t k = 0; k < text.size(); ++k) {
-            if (face && (shaped[k].glyph || shaped[k].joined)) {
-                out[k] = {shaped[k].glyph, shaped[k].advance * m.pointSize * m.horizontalScale, false, 0, shaped[k].joined};
+            if (face && (shaped[k].glyph || shaped[k].joined) && !SharedFaceOf(s, fallback, text, k, before, after)) {
+                out[k] = {shaped[k].glyph, shaped[k].advance * s.m.pointSize * s.m.horizontalScale, false, 0, shaped[k].joined};
             } else {
-                out[k].advance = AdvanceOf(text[k], m);
+                out[k].advance = AdvanceOf(text[k], s.m);
             }
         }
-        SetInFallbackFaces(face, fallback, m, text, out.data(), room);
-        SetDashesAsRules(m, text, out.data());
-        return;
+    } else {
+        for (std::size_t k = 0; k < text.size(); ++k) out[k].advance = AdvanceOf(text[k], s.m);
+        if (face) {
+            SetDown(face, s, text, out.data(), room);
+            // A shared character between Chinese characters the font lacks is set with those.
+            for (std::size_t k = 0; k < text.size(); ++k) {
+                if (SharedFaceOf(s, fallback, text, k, before, after)) out[k] = {0, AdvanceOf(text[k], s.m)};
+            }
+        }
     }
-    if (!face) {
-        for (std::size_t k = 0; k < text.size(); ++k) out[k].advance = AdvanceOf(text[k], m);
-        SetDownInFallbackFaces(face, fallback, m, text, out.data(), room);
-        SetDashesAsRules(m, text, out.data());
-        return;
-    }
-    // Down a vertical line: stretches of upright and of turned characters, each shaped its way.
-    for (std::size_t k = 0; k < text.size();) {
-        const bool turned = Orientation(text[k]) == U_VO_ROTATED;
-        std::size_t end = k + 1;
-        while (end < text.size() && (Orientation(text[end]) == U_VO_ROTATED) == turned) ++end;
-        (turned ? SetRotated : SetUpright)(face, m, text.substr(k, end - k), out.data() + k, room);
-        k = end;
-    }
-    SetDownInFallbackFaces(face, fallback, m, text, out.data(), room);
-    SetDashesAsRules(m, text, out.data());
+    SetInFallbackFaces(s, fallback, text, vertical, before, after, out.data(), room);
+    SetDashesAsRules(s.m, text, out.data());
 }
 
 }  // namespace
+
+namespace {
+bool IsSharedPunctuationByIcu(char32_t c)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    if (uscript_getScript(static_cast<UChar32>(c), &error) != USCRIPT_COMMON) return false;
+    switch (u_charType(static_cast<UChar32>(c))) {
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+    case U_OTHER_PUNCTUATION: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
+bool IsSharedPunctuation(char32_t c)
+{
+    if (c < 0x21 || (c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0x3400 && c <= 0x9FFF)) return false;
+    return KeptProperty<IsSharedPunctuationByIcu>(c);
+}
+
+namespace {
+bool IsChineseByIcu(char32_t c)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
+    return script == USCRIPT_HAN || script == USCRIPT_BOPOMOFO;
+}
+}  // namespace
+
+bool IsChineseCharacter(char32_t c) { return c >= 0x2E80 && KeptProperty<IsChineseByIcu>(c); }
 
 std::vector<SetCharacter> SetWithFont(const IPMUnknown* font, const TextMetrics& m, std::u32string_view text, bool vertical)
 {
     DefaultFont fallback;
     ShapingRoom room;
     std::vector<SetCharacter> out;
-    SetWithFace(fonts::FaceOfFont(font), fallback, m, text, vertical, room, out);
+    SetWithFace(StretchStyle{fonts::FaceOfFont(font), m}, fallback, text, vertical, room, out);
     return out;
 }
 
 struct LineSetter::State {
     State(const Document& doc, const Record& s) : story(s), metrics(doc, s), fonts(doc, s, TextFonts::Keep::PerFont) {}
 
-    // The font and size of the text at `index`, kept while the text's runs stay the same.
+    // The font, size, language and uprightness of the text at `index`, kept while the text's runs stay the same.
     void FontAt(int32 index)
     {
-        if (index >= runStart && index < runEnd) return;
-        size = metrics.At(index);
+        if (index < runStart || index >= runEnd) EnterRun(index);
+    }
+    [[gnu::noinline]] void EnterRun(int32 index)
+    {
+        ++runs;
         runStart = index;
+        const TextFont& at = fonts.At(index);
+        font = at.font.get();
+        style = {fonts::FaceOfFont(font), metrics.At(index), at.language, at.upright};
         runEnd = std::max(metrics.RunsEnd(), index + 1);
-        font = fonts.At(index).font.get();
-        face = fonts::FaceOfFont(font);
+    }
+    // Whether the text at the place last asked about (FontAt) is set as `other` is.
+    bool SameStyle(const StretchStyle& other) const
+    {
+        return style.face == other.face && style.m.pointSize == other.m.pointSize && style.m.horizontalScale == other.m.horizontalScale &&
+               style.language == other.language && style.upright == other.upright;
+    }
+    char32_t CharAt(int32 index) const { return story.text[static_cast<std::size_t>(index)]; }
+    bool SelectorAt(int32 index) const { return index < static_cast<int32>(story.text.size()) && fonts::IsVariationSelector(CharAt(index)); }
+
+    // The nearest character before `index` (at or after it: `after`) that is not shared by scripts, within a few
+    // characters; 0 where there is none.
+    char32_t NeighbourOf(int32 index, bool after) const
+    {
+        const auto length = static_cast<int32>(story.text.size());
+        for (int32 i = index, n = 0; i >= 0 && i < length && n < kNeighbourReach; i += after ? 1 : -1, ++n) {
+            const char32_t c = CharAt(i);
+            if (c < 0x20 || c == U' ') return 0;
+            if (!IsSharedPunctuation(c)) return c;
+        }
+        return 0;
     }
 
     // Sets the stretch that starts at `index`: a character alone (a wide one, a space, one set alone), else up to
-    // a space, a character set alone, a wide character or a change of font or size. Across a line, the characters
-    // set alone that follow one in the same font and size are set with it, each alone, up to kAloneAhead of them.
-    // Returns how many characters were set.
+    // a space, a character set alone, a wide character or a change of font, size, language or uprightness; a
+    // character with the variation selectors after it. Across a line, the characters set alone that follow one in
+    // the same style are set with it, each alone, up to kAloneAhead of them. Returns how many characters were set.
     int32 SetFrom(int32 index)
     {
         FontAt(index);
         const StoryText& text = story.text;
         const char32_t first = text[static_cast<std::size_t>(index)];
-        const Kept* known = nullptr;
-        if (!story.vertical) known = KeptAlone(first);
-        if (!known) {
+        const Kept* kept = nullptr;
+        const bool selected = SelectorAt(index + 1);
+        if (!story.vertical && !selected) kept = KeptAlone(first);
+        if (kept && !kept->alone) kept = nullptr;
+        if (!kept) {
             const bool wide = IsWideCharacter(first);
             const bool alone = wide || SetAlone(first) || first == U' ' || first == U'\u3000';
-            if (!alone || story.vertical) return SetStretch(index, first, alone);
-            known = KeepAlone(first, wide);
+            if (!alone || story.vertical || selected) return SetStretch(index, first, alone);
+            kept = KeepAlone(first, wide);
         }
-        // The font and size stay the same to the end of the text's runs (and the kept characters' context with them).
-        const int32 last = std::min({static_cast<int32>(text.size()), index + kAloneAhead, runEnd});
-        set.resize(static_cast<std::size_t>(last - index));
-        known->SetInto(set[0]);
+        const StretchStyle runStyle = style;
+        std::uint64_t runSeen = runs;  // the run whose style was last found the same as runStyle
+        const int32 last = std::min(static_cast<int32>(text.size()), index + kAloneAhead);
+        set.clear();
+        set.push_back(kept->Set());
+        if (kept->shared) SetShared(*kept, index, 0, nullptr);
+        char32_t previous = first;
         int32 end = index + 1;
         while (end < last) {
-            // Those kept, as far as the text's leaf reaches at once; then one that is not.
-            const std::u32string_view chars = text.From(static_cast<std::size_t>(end));
-            const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(last - end));
-            SetCharacter* const into = set.data() + (end - index);
-            std::size_t k = 0;
-            for (; k < n; ++k) {
-                const Kept& kk = kept[chars[k] & keptMask];
-                if (kk.c != chars[k] || kk.context != context) break;
-                kk.SetInto(into[k]);
+            // Within the run, the characters kept that are set alone and shared by no script (most of a Chinese
+            // text), as far as the text's leaf reaches at once: each as it was kept.
+            if (end < runEnd) {
+                const std::u32string_view chars = text.From(static_cast<std::size_t>(end));
+                const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(std::min(last, runEnd) - end));
+                std::size_t k = 0;
+                for (; k < n; ++k) {
+                    const Kept& plain = this->kept[chars[k] & keptMask];
+                    if (plain.c != chars[k] || plain.context != context || !plain.alone || plain.shared) break;
+                    plain.SetInto(set.emplace_back());
+                }
+                if (k > 0) previous = chars[k - 1];
+                end += static_cast<int32>(k);
+                if (end == last) break;
             }
-            end += static_cast<int32>(k);
-            if (k == n) continue;
-            const char32_t c = chars[k];
-            const bool wide = IsWideCharacter(c);
-            if (!(wide || SetAlone(c) || c == U' ' || c == U'\u3000')) break;
-            KeepAlone(c, wide)->SetInto(set[static_cast<std::size_t>(end - index)]);
+            const char32_t c = text[static_cast<std::size_t>(end)];
+            if (fonts::IsVariationSelector(c)) break;
+            FontAt(end);
+            if (runs != runSeen) {
+                if (!SameStyle(runStyle)) break;
+                runSeen = runs;
+            }
+            kept = KeptAlone(c);
+            if (kept && !kept->alone) break;
+            if (!kept) {
+                const bool wide = IsWideCharacter(c);
+                if (!(wide || SetAlone(c) || c == U' ' || c == U'\u3000')) break;
+                kept = KeepAlone(c, wide);
+            }
+            set.push_back(kept->Set());
+            // A shared character after a character the font has, or after a Chinese character set in the face it stands
+            // in with already, needs nothing more.
+            if (kept->shared) {
+                const SetCharacter& before = set[set.size() - 2];
+                const bool settled = before.glyph || (!kept->glyph && before.standIn == kept->standIn && IsChineseCharacter(previous));
+                if (!settled || IsSharedPunctuation(previous)) SetShared(*kept, end, previous, &before);
+            }
+            previous = c;
             ++end;
         }
-        set.resize(static_cast<std::size_t>(end - index));
+        // A character followed by a variation selector is set again with it, as a stretch of its own.
+        if (end > index + 1 && SelectorAt(end)) {
+            set.pop_back();
+            --end;
+        }
         return end - index;
     }
 
-    // Characters set alone across a line, as set in the font and size of the text at the place last asked about
-    // (FontAt), kept by character: text sets the same characters over and over.
+    // Characters set alone across a line, as set in the style of the text at the place last asked about (FontAt),
+    // kept by character: text sets the same characters over and over. A character shared by scripts is kept as set
+    // beside no Chinese character, and set again where it stands beside one.
     struct Kept {
         char32_t c = 0;
         std::uint16_t context = 0;  // 0: none kept
         uint16 glyph = 0;
+        uint16 standIn = 0, standInGlyph = 0;
         bool rule = false;
+        bool shared = false;
+        bool wide = false;
+        bool alone = true;  // a character set alone; else one that stood alone in its stretch
         double advance = 0;
-        void SetInto(SetCharacter& set) const { set = {glyph, advance, false, 0, false, rule}; }
+        SetCharacter Set() const
+        {
+            SetCharacter set{glyph, advance, false, 0, false, rule};
+            set.standIn = standIn;
+            set.standInGlyph = standInGlyph;
+            return set;
+        }
+        // The same written in place, field by field: a character made aside and copied in is read back before its
+        // fields are all stored.
+        void SetInto(SetCharacter& set) const
+        {
+            set.glyph = glyph;
+            set.advance = advance;
+            set.rule = rule;
+            set.standIn = standIn;
+            set.standInGlyph = standInGlyph;
+        }
     };
     const Kept* KeptAlone(char32_t c)
     {
-        if (face != keptFace || size.pointSize != keptSize.pointSize || size.horizontalScale != keptSize.horizontalScale) EnterContext();
+        if (runs != keptRun) {
+            keptRun = runs;
+            if (!SameStyle(keptStyle)) EnterContext();
+        }
         const Kept& k = kept[c & keptMask];
         return k.c == c && k.context == context ? &k : nullptr;
     }
-    // Sets a character alone (one that is) and keeps it; `wide`: whether it is. A table that has had to set more
-    // characters than it holds since it last grew grows, up to kKeptMost: a text of a few thousand characters
-    // sets them from the table once it has met each.
-    const Kept* KeepAlone(char32_t c, bool wide)
+    // Sets a character alone (one that is, or with `alone` false one that stands alone in its stretch) and keeps
+    // it; `wide`: whether it is. A table that has had to set more characters than it holds since it last grew grows,
+    // up to kKeptMost: a text of a few thousand characters sets them from the table once it has met each.
+    const Kept* KeepAlone(char32_t c, bool wide, bool alone = true)
     {
         if (++keptMisses > kept.size() && kept.size() < kKeptMost) {
             kept.assign(kept.size() * 8, Kept{});
             keptMask = static_cast<char32_t>(kept.size() - 1);
             keptMisses = 0;
         }
-        const SetCharacter set = SetAloneAcross(face, defaultFont, size, c, wide);
+        const SetCharacter set = SetAloneAcross(style, defaultFont, c, wide);
         Kept& k = kept[c & keptMask];
-        k = {c, context, set.glyph, set.rule, set.advance};
+        k = {c, context, set.glyph, set.standIn, set.standInGlyph, set.rule, IsSharedPunctuation(c), wide, alone, set.advance};
         return &k;
     }
-    // The font and size asked about last become the kept characters' context: one of the last few kept, else a
-    // new one (all forgotten when they run out).
+    // The shared character set alone last at `index` (kept as set beside no Chinese character) set again where it is
+    // shared and stands beside a Chinese character the font lacks, in the face that stands in for that character
+    // where it has this one (SharedFaceOf). `previous`: the character before it (0 where not known), and `before`
+    // how it was set (null where not known).
+    [[gnu::noinline]] void SetShared(const Kept& k, int32 index, char32_t previous, const SetCharacter* before)
+    {
+        const fonts::FontFace* theirs = nullptr;
+        const bool besideBefore = previous >= 0x20 && previous != U' ' && !IsSharedPunctuation(previous);
+        if (besideBefore && before) {
+            // The character before it as it was just set: the font's own, or in the face that stands in for it.
+            if (!IsChineseCharacter(previous) || before->glyph || !before->standIn || (before->standIn == k.standIn && !k.glyph)) return;
+            theirs = fonts::StandInFace(before->standIn);
+        } else {
+            char32_t beside = besideBefore ? previous : previous && !IsSharedPunctuation(previous) ? 0 : NeighbourOf(index - 1, false);
+            if (!beside) beside = NeighbourOf(index + 1, true);
+            if (!IsChineseCharacter(beside) || (style.face && fonts::NominalGlyph(*style.face, beside))) return;
+            theirs = FallbackFaceOf(style.face, defaultFont, beside, style.language);
+        }
+        if (!theirs) return;
+        // Kept per character and face taken, in the kept characters' context.
+        SharedKept& kept = sharedKept[k.c % sharedKept.size()];
+        if (kept.c != k.c || kept.context != context || kept.theirs != theirs) {
+            const bool takes = fonts::NominalGlyph(*theirs, k.c) && (k.glyph || defaultFont.StandInNumber(theirs) != k.standIn);
+            kept = {k.c, context, theirs, takes ? SetAloneAcross(style, defaultFont, k.c, k.wide, theirs) : k.Set()};
+        }
+        set.back() = kept.set;
+    }
+    // The style asked about last becomes the kept characters' context: one of the last few kept, else a new one
+    // (all forgotten when they run out).
     void EnterContext()
     {
-        keptFace = face;
-        keptSize = size;
+        keptStyle = style;
         for (std::size_t k = 0; k < contexts.size(); ++k) {
-            const auto& [f, m] = contexts[k];
-            if (f == face && m.pointSize == size.pointSize && m.horizontalScale == size.horizontalScale) {
+            const StretchStyle& c = contexts[k];
+            if (SameStyle(c)) {
                 context = static_cast<std::uint16_t>(k + 1);
                 return;
             }
@@ -440,8 +629,9 @@ struct LineSetter::State {
         if (contexts.size() == kContexts) {
             contexts.clear();
             std::fill(kept.begin(), kept.end(), Kept{});
+            sharedKept.fill(SharedKept{});
         }
-        contexts.emplace_back(face, size);
+        contexts.push_back(style);
         context = static_cast<std::uint16_t>(contexts.size());
     }
 
@@ -449,27 +639,35 @@ struct LineSetter::State {
     {
         const StoryText& text = story.text;
         const auto length = static_cast<int32>(text.size());
-        const IPMUnknown* const stretchFont = font;
-        const TextMetrics m = size;
-        const fonts::FontFace* const stretchFace = face;
+        const StretchStyle stretchStyle = style;
         chars.assign(1, first);
         int32 end = index + 1;
+        // A character's variation selectors go with it.
+        for (; end < length && SelectorAt(end); ++end) chars.push_back(text[static_cast<std::size_t>(end)]);
         if (!alone) {
             while (end < length && end - index < kLongest) {
                 const char32_t c = text[static_cast<std::size_t>(end)];
                 if (SetAlone(c) || IsWideCharacter(c)) break;
                 FontAt(end);
-                if (font != stretchFont || size.pointSize != m.pointSize || size.horizontalScale != m.horizontalScale) break;
+                if (!SameStyle(stretchStyle)) break;
                 chars.push_back(c);
                 ++end;
                 if (c == U' ') break;
             }
         }
         if (end == index + 1 && !story.vertical) {
-            set.assign(1, SetAloneAcross(stretchFace, defaultFont, m, first, IsWideCharacter(first)));
+            // Kept as the characters set alone are (in the stretch's style, asked for again).
+            FontAt(index);
+            const Kept* kept = KeptAlone(first);
+            if (!kept || kept->alone) kept = KeepAlone(first, IsWideCharacter(first), false);
+            set.assign(1, kept->Set());
+            if (kept->shared) SetShared(*kept, index, 0, nullptr);
             return 1;
         }
-        SetWithFace(stretchFace, defaultFont, m, chars, story.vertical, room, set);
+        // The characters around it tell the face of shared characters at its ends.
+        const bool shared = std::any_of(chars.begin(), chars.end(), [](char32_t c) { return IsSharedPunctuation(c); });
+        SetWithFace(stretchStyle, defaultFont, chars, story.vertical, room, set, shared ? NeighbourOf(index - 1, false) : 0,
+                    shared ? NeighbourOf(end, true) : 0);
         return end - index;
     }
 
@@ -477,17 +675,19 @@ struct LineSetter::State {
     static constexpr int32 kLongest = 256;
     // Characters set alone one after another are set this many at a time (a line of them, about).
     static constexpr int32 kAloneAhead = 64;
-    // Fonts and sizes whose characters set alone are kept at once.
+    // Styles whose characters set alone are kept at once.
     static constexpr std::size_t kContexts = 16;
+    // How far a shared character looks for the character it stands beside.
+    static constexpr int32 kNeighbourReach = 8;
 
     const Record& story;
     styles::MetricsCursor metrics;
     TextFonts fonts;
     int32 runStart = 0, runEnd = 0;
+    std::uint64_t runs = 0;  // runs entered so far (the style changes only with a new run)
     const IPMUnknown* font = nullptr;
-    const fonts::FontFace* face = nullptr;
+    StretchStyle style;
     DefaultFont defaultFont;
-    TextMetrics size;
     ShapingRoom room;
     std::u32string chars;             // the stretch set last
     std::vector<SetCharacter> set;    // its characters as set
@@ -497,10 +697,18 @@ struct LineSetter::State {
     std::vector<Kept> kept = std::vector<Kept>(kKeptFirst);
     char32_t keptMask = kKeptFirst - 1;
     std::size_t keptMisses = 0;  // characters set and kept since the table last grew
-    std::vector<std::pair<const fonts::FontFace*, TextMetrics>> contexts;  // the fonts and sizes of kept characters
-    const fonts::FontFace* keptFace = nullptr;
-    TextMetrics keptSize{0, 0};
-    std::uint16_t context = 0;  // that of keptFace and keptSize
+    // Shared characters set alone as set beside a Chinese character whose face they take, by character.
+    struct SharedKept {
+        char32_t c = 0;
+        std::uint16_t context = 0;  // 0: none kept
+        const fonts::FontFace* theirs = nullptr;
+        SetCharacter set;
+    };
+    std::array<SharedKept, 8> sharedKept{};
+    std::vector<StretchStyle> contexts;  // the styles of kept characters
+    StretchStyle keptStyle{nullptr, TextMetrics{0, 0}};
+    std::uint16_t context = 0;  // that of keptStyle
+    std::uint64_t keptRun = ~std::uint64_t(0);  // the run last found in keptStyle
 };
 
 LineSetter::LineSetter(const Document& doc, const Record& story) : fState(std::make_unique<State>(doc, story)) {}
@@ -518,7 +726,7 @@ std::span<const SetCharacter> LineSetter::SetAt(int32 index, std::u32string_view
 {
     State& s = *fState;
     s.FontAt(index);
-    SetWithFace(s.face, s.defaultFont, s.size, text, s.story.vertical, s.room, s.setAt);
+    SetWithFace(s.style, s.defaultFont, text, s.story.vertical, s.room, s.setAt);
     return s.setAt;
 }
 

@@ -1,7 +1,5 @@
-// Font instances: an installed font under a matrix, with the character map the font manager read from the
-// font's file when it installed it.
-#include <map>
-#include <memory>
+// Font instances: an installed font under a matrix, whose glyphs are those its face's character map gives.
+#include <optional>
 
 #include "core/Application.h"
 #include "fonts/GlyphLookup.h"
@@ -17,23 +15,18 @@ namespace {
 class FontInstanceImpl final : public CPMUnknown<IFontInstance> {
 public:
     using CPMUnknown::CPMUnknown;
-    uint16 GetGlyphID(UTF32TextChar c) const override
-    {
-        if (!fMap) return 0;
-        auto it = fMap->find(c.GetValue());
-        return it == fMap->end() ? 0 : it->second;
-    }
+    uint16 GetGlyphID(UTF32TextChar c) const override { return fFace ? host::fonts::NominalGlyph(*fFace, c.GetValue()) : 0; }
     PMString GetPostScriptName() const override { return fName; }
     PMMatrix GetMatrix() const override { return fMatrix; }
-    void Set(std::shared_ptr<const std::map<char32_t, uint16>> map, PMString name, const PMMatrix& matrix)
+    void Set(const host::fonts::FontFace& face, PMString name, const PMMatrix& matrix)
     {
-        fMap = std::move(map);
+        fFace = face;
         fName = std::move(name);
         fMatrix = matrix;
     }
 
 private:
-    std::shared_ptr<const std::map<char32_t, uint16>> fMap;
+    std::optional<host::fonts::FontFace> fFace;  // a copy: it shares the font's character map, and outlives the font
     PMString fName;
     PMMatrix fMatrix;
 };
@@ -44,12 +37,12 @@ public:
     using CPMUnknown::CPMUnknown;
     IFontInstance* QueryFontInstance(const IPMFont* font, const PMMatrix& matrix) const override
     {
-        auto map = font ? host::fonts::CharacterMapOf(font) : nullptr;
-        if (!map) return nullptr;
+        const host::fonts::FontFace* face = font ? host::fonts::FaceOfFont(font) : nullptr;
+        if (!face) return nullptr;
         InterfacePtr<IFontInstance> instance(static_cast<IFontInstance*>(CreateObject(kFontInstanceBoss, IID_IFONTINSTANCE)));
         auto* impl = dynamic_cast<FontInstanceImpl*>(instance.get());
         if (!impl) return nullptr;
-        impl->Set(std::move(map), font->GetPostScriptName(), matrix);
+        impl->Set(*face, font->GetPostScriptName(), matrix);
         return instance.forget();
     }
 };

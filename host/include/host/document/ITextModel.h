@@ -126,7 +126,9 @@ public:
 // box reaches 0.88 em above the baseline, an em glyph's rise is 0.12 em); 0 for other glyphs. A `joined`
 // character is drawn by the glyph before it, which the font sets for both (two dashes as one rule): it draws
 // nothing itself. A `rule` glyph (dashes the font has no one glyph for) is drawn as one filled rule over its place
-// and those of the characters joined to it.
+// and those of the characters joined to it. A character the text's font lacks (glyph 0) is drawn from the face
+// that stands in for the font (the host's default font, else a system font), whose number is `standIn` (0: none,
+// drawn as itself) and whose glyph is `standInGlyph` (in a vertical line its vertical form).
 struct ComposedGlyph {
     int32 textIndex = 0;
     uint16 glyph = 0;
@@ -136,6 +138,8 @@ struct ComposedGlyph {
     PMReal across;
     bool16 joined = kFalse;
     bool16 rule = kFalse;
+    uint16 standIn = 0;
+    uint16 standInGlyph = 0;
     PMReal rise;
 };
 static_assert(sizeof(ComposedGlyph) <= 48, "a book holds a composed glyph per character: keep it small");

@@ -9,6 +9,10 @@
 #include "host/core/InterfacePtr.h"
 #include "host/ui/IGraphicsPort.h"
 
+namespace host::fonts {
+struct FontFace;
+}
+
 struct RecordedDrawOp {
     enum Kind { kSave, kRestore, kRGBColor, kRectFill, kTint, kFont, kShow, kNewPath, kMoveTo, kCurveTo, kClosePath, kFill };
     Kind kind = kSave;
@@ -25,6 +29,8 @@ public:
     // The id of the glyph's definition, made when first asked; an empty id for a glyph that draws nothing (a
     // space); nullopt when the host has no outline for it (the font is not installed or lacks the glyph).
     std::optional<std::string> Use(const IPMUnknown* font, uint16 glyph);
+    // The same of a face of the host's (one that stands in for characters a text's font lacks).
+    std::optional<std::string> Use(const host::fonts::FontFace& face, uint16 glyph);
     // The <defs> element holding every glyph used so far; empty when none was.
     std::string Defs(const std::string& indent) const;
 

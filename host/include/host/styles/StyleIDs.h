@@ -60,6 +60,9 @@ inline constexpr ClassID kTextAttrVerticalBoss{kHostPrefix + 0x724};    // 1: se
 // of the ruby (the parts are separated by spaces), centred over it.
 inline constexpr ClassID kTextAttrRubyTypeBoss{kHostPrefix + 0x725};
 inline constexpr ClassID kTextAttrRubySizeBoss{kHostPrefix + 0x726};    // ruby point size; absent: half the text's
+// The text's language as a BCP 47 tag ("zh-Hans", "zh-Hant", "en"); absent or empty: Simplified Chinese. Text is
+// shaped in its language's forms, and a character no installed font has takes the system font for that language.
+inline constexpr ClassID kTextAttrLanguageBoss{kHostPrefix + 0x727};
 // Graphic attributes of object styles.
 inline constexpr ClassID kGraphicAttrFillSwatchBoss{kHostPrefix + 0x728};
 inline constexpr ClassID kGraphicAttrStrokeSwatchBoss{kHostPrefix + 0x729};
