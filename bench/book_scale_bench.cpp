@@ -2,7 +2,8 @@
 //
 //   ruby        per-character ruby over one story of N pseudo-random characters of U+4E00..U+9FA5, through
 //               the ruby panel's worker in its named sequence (scope document, pinyin), then the undo of
-//               that step ("ruby_undo"); with the step's minor page faults and heap growth;
+//               that step ("ruby_undo"), both warm (the step and its undo made once unreported first); with
+//               the step's minor page faults and heap growth;
 //   find        find-all of a literal and of a GREP pattern over a story of N characters through the find
 //               engine ("find_literal", "find_grep"), each beside PCRE2 (32-bit) matching the same pattern
 //               over the same UTF-32 buffer directly ("peer": "pcre2"); both sides alternate R rounds in this
@@ -237,6 +238,11 @@ void Ruby(std::size_t n)
     Require(dictionary != nullptr, "no reading dictionary");
     RubyDictionaries maps;
     const std::size_t steps = doc.docs.History().size();
+    // The step and its undo once unreported, so that the step measured runs warm (the dictionary's indexes
+    // built, the lists of values met, the memory taken), as the peer's measured call does.
+    RunInCommandSequence([&] { return static_cast<int>(RubyCharDocument(maps, dictionary.get(), RubyAddOptions{})); },
+                         PMString("AddRuby"));
+    Require(doc.docs.History().size() == steps + 1 && doc.docs.Undo() && doc.docs.History().size() == steps, "the warming step failed");
 
     const MemoryUse before = MemoryNow();
     const Clock start = Now();

@@ -1,6 +1,6 @@
 // The peer of the per-character ruby benchmark: the npm package pinyin-pro converting the same N characters
-// (the 32-bit LCG text of book_scale_bench) to tone-marked readings, one per character. Prints one JSON line:
-// the conversion's CPU time and the process's peak resident memory.
+// (the 32-bit LCG text of book_scale_bench) to tone-marked readings, one per character, once unreported and once
+// measured. Prints one JSON line: the measured call's CPU time and the process's peak resident memory.
 //
 //   node bench/peers/pinyin_pro.js N [MODULE_DIR]
 // MODULE_DIR is the folder pinyin-pro was installed into (default /work/scratch/peer, or $PINYIN_PRO_DIR).
@@ -34,6 +34,8 @@ for (let i = 0; i < n; ++i) {
 }
 const text = codes.map((c) => String.fromCharCode(c)).join('');
 
+// One call unreported first, so that the call measured runs warm (compiled, its tables read), as ours does.
+pinyin(text, { toneType: 'symbol', type: 'array' });
 const before = process.cpuUsage();
 const wallBefore = process.hrtime.bigint();
 const readings = pinyin(text, { toneType: 'symbol', type: 'array' });

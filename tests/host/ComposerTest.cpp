@@ -4,7 +4,9 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <span>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <unicode/brkiter.h>
@@ -137,6 +139,34 @@ TEST(LineBreaksTest, AParagraphLongerThanAStretchBreaksAsOneReadWhole)
     }
 }
 
+
+// What the breaks found tell at once from a place on (as far as they hold) is what asking place by place tells,
+// across the stretches of a paragraph longer than one, with quotes and prices whose breaks depend on their
+// neighbours.
+TEST(LineBreaksTest, TheBreaksFromAPlaceOnAreThoseOfEachPlace)
+{
+    const std::u32string unit = U"价$(12)元，一“二三”四 ab c。";
+    std::u32string paragraph;
+    while (paragraph.size() < 9000) paragraph += unit;
+    paragraph += U'\r';
+    const host::doc::StoryText text(paragraph);
+    host::doc::LineBreaks spans(text), places(text);
+    const auto n = static_cast<int32>(paragraph.size());
+    int32 wrong = 0, read = 0;
+    for (int32 i = 1; i < n && wrong < 5;) {
+        const std::span<const char> from = spans.From(i, n);
+        const std::vector<char> flags(from.begin(), from.end());
+        ASSERT_FALSE(flags.empty()) << i;
+        for (std::size_t k = 0; k < flags.size(); ++k) {
+            const auto at = i + static_cast<int32>(k);
+            if ((flags[k] != 0) != places.Before(at, n) && ++wrong <= 5) ADD_FAILURE() << "at " << at;
+        }
+        read += static_cast<int32>(flags.size());
+        i += std::max<int32>(1, static_cast<int32>(flags.size()) / 3);  // the next span starts inside this one
+    }
+    EXPECT_GE(read, n - 1);
+    EXPECT_EQ(wrong, 0);
+}
 TEST_F(ComposerTest, LinesCarryOriginWidthBaselineAndGlyphPlacements)
 {
     const UID frame = docs.AddTextFrame(2, PMRect(10, 20, 70, 200), "ab一\rxyz", 2);

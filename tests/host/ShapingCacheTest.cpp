@@ -2,6 +2,8 @@
 // shaping is the one a fresh shaping of the text gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,44 @@ TEST(ShapingCacheTest, AKeptShapingIsAFreshOne)
         host::fonts::Shape(used.faces.front(), U"A" + std::u32string(1, char32_t(0x4E00 + i)), false);
     }
     for (const auto& t : texts) same(t, false);
+}
+
+// What a face keeps of a character shaped alone (read without shaping it where no lookup the face applies to
+// Chinese text takes its glyph in) is what shaping a text of that one character gives, across and down, for every
+// character of fonts with lookups of their own: the text font's forms for Chinese (a full-em dash), its kerning and
+// vertical forms; the CJK font of the system (its ideographs sampled), where it is installed.
+TEST(ShapingCacheTest, ACharacterShapedAloneIsATextOfItsOwnShaped)
+{
+    struct Font {
+        std::filesystem::path file;
+        std::string family;
+        bool all;  // every character, else the ideographs one in 97
+    };
+    const std::filesystem::path fixtures = std::filesystem::path(GALLEY_SOURCE_DIR) / "tests/fixtures";
+    const Font fonts[] = {{fixtures / "text-font/GalleyText-Regular.ttf", "Galley Text", true},
+                          {fixtures / "fixed-font/GalleyFixed-Regular.ttf", "Galley Fixed", true},
+                          {"/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc", "Noto Serif CJK SC", false}};
+    int checked = 0;
+    for (const Font& font : fonts) {
+        if (!std::filesystem::exists(font.file)) continue;
+        SCOPED_TRACE(font.family);
+        const host::fonts::FontFileContents read = host::fonts::ReadFontFile(font.file);
+        ASSERT_EQ(read.error, "");
+        const auto face = std::find_if(read.faces.begin(), read.faces.end(), [&](const auto& f) { return f.family == font.family; });
+        ASSERT_NE(face, read.faces.end());
+        ++checked;
+        for (const auto& [c, glyph] : *host::fonts::CharactersOf(*face)) {
+            const bool ideograph = (c >= 0x3400 && c <= 0x9FFF) || c >= 0x20000;
+            if (!font.all && ideograph && c % 97 != 0) continue;
+            for (const bool vertical : {false, true}) {
+                const host::fonts::ShapedCharacter alone = host::fonts::ShapeAlone(*face, c, vertical);
+                const host::fonts::ShapedCharacter shaped = host::fonts::Shape(*face, std::u32string(1, c), vertical).front();
+                EXPECT_EQ(alone.glyph, shaped.glyph) << std::hex << "U+" << std::uint32_t(c) << (vertical ? " down" : " across");
+                EXPECT_EQ(alone.advance, shaped.advance) << std::hex << "U+" << std::uint32_t(c) << (vertical ? " down" : " across");
+            }
+        }
+    }
+    EXPECT_GE(checked, 2);
 }
 
 }  // namespace

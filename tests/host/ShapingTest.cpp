@@ -3,8 +3,12 @@
 // forms and Latin turned. The fixture font "Galley Text" (tests/fixtures/text-font) has proportional figures,
 // the kerning pair A V (-80 units), `vert` forms of ， （ ）, the presentation form ︑ for 、 and no vertical
 // form of 「.
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,6 +16,7 @@
 #include "DocumentFixture.h"
 #include "Fonts.h"
 #include "Footnotes.h"
+#include "fonts/GlyphLookup.h"
 #include "host/core/ISession.h"
 #include "host/document/ITextModel.h"
 #include "host/document/IVerticalStory.h"
@@ -118,6 +123,44 @@ TEST_F(ShapingTest, CharactersTakeTheirGlyphsAdvancesAndTheFontsKerning)
     EXPECT_NEAR(lines[0].width.Value(), x + lines[0].glyphs[11].advance.Value(), 1e-9);
     EXPECT_EQ(CharacterOf(lines[0].glyphs[2].glyph), U'1');
     EXPECT_EQ(lines[0].glyphs[11].glyph, 0) << "a character the font lacks is drawn as itself";
+}
+
+// Thousands of ideographs, each set alone, each take the glyph the font's character map gives them and its advance,
+// met the first time and again after all the others (the setter keeps more of them as it meets more), in the
+// system's CJK font where it is installed (one glyph an ideograph).
+TEST_F(ShapingTest, ThousandsOfCharactersSetAloneTakeEachItsOwnGlyph)
+{
+    const std::filesystem::path cjk = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc";
+    if (!std::filesystem::exists(cjk)) GTEST_SKIP() << cjk << " is not installed";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("galley-shaping-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink(cjk, folder / cjk.filename());
+    d::SetFontFolder(driver, folder);
+    constexpr int32 kDistinct = 6000;
+    std::u32string text;
+    for (int32 k = 0; k < kDistinct; ++k) text.push_back(char32_t(0x4E00 + k));
+    for (int32 k = kDistinct; k > 0; --k) text.push_back(char32_t(0x4E00 + k - 1));
+    const UID story = Story(PMRect(10, 10, 300, 5400), host::unicode::EncodeUTF8(text));
+    const std::string family = std::to_string(d::AddDocumentFontFamily(driver, "Noto Serif CJK SC").Get());
+    styles.SetLocal(story, 0, 2 * kDistinct, "font-family", family);
+    InterfacePtr<IFontMgr> fonts(GetExecutionContextSession(), UseDefaultIID());
+    InterfacePtr<IPMFont> font(fonts->QueryFont(PMString("Noto Serif CJK SC"), PMString("Regular")));
+    ASSERT_TRUE(font);
+    int32 set = 0, wrong = 0;
+    for (const ComposedLine& line : ComposedLinesOf(db, story)) {
+        for (const ComposedGlyph& g : line.glyphs) {
+            if (g.textIndex >= 2 * kDistinct) continue;  // the story's closing return
+            const char32_t c = text[static_cast<std::size_t>(g.textIndex)];
+            const uint16 glyph = host::fonts::GlyphOfCharacter(font.get(), c);
+            ++set;
+            if (!glyph || g.glyph != glyph || std::abs(g.advance.Value() - 10 * host::fonts::GlyphAdvanceOf(font.get(), glyph)) > 1e-9) {
+                if (++wrong <= 5) ADD_FAILURE() << "U+" << std::hex << std::uint32_t(c) << " at " << std::dec << g.textIndex;
+            }
+        }
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(set, 2 * kDistinct);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(ShapingTest, LinesBreakAndPageNumbersTakeRoomByTheSameAdvances)

@@ -157,6 +157,12 @@ public:
         if (index < fStart || index >= fEnd) SetFrom(index);
         return fSet[index - fStart];
     }
+    // The characters from `index` to the end of the stretch set with it, as At gives them; valid until the next call.
+    std::span<const SetCharacter> From(int32 index)
+    {
+        if (index < fStart || index >= fEnd) SetFrom(index);
+        return {fSet + (index - fStart), static_cast<std::size_t>(fEnd - index)};
+    }
     // `text` set in the font and size of the story's text at `index` (a page number in place of its marker); valid
     // until the next SetAt.
     std::span<const SetCharacter> SetAt(int32 index, std::u32string_view text);

@@ -106,6 +106,12 @@ public:
         if (i - fHot.start >= fHot.size || !fHot.items) fHot = fSeq.Find(i);
         return fHot.items[i - fHot.start];
     }
+    // The characters from `i` (< size()) to the end of the leaf that holds it, read as operator[] reads them.
+    std::u32string_view From(std::size_t i) const
+    {
+        if (i - fHot.start >= fHot.size || !fHot.items) fHot = fSeq.Find(i);
+        return {fHot.items + (i - fHot.start), fHot.size - (i - fHot.start)};
+    }
     char32_t front() const { return (*this)[0]; }
     char32_t back() const { return (*this)[size() - 1]; }
     const_iterator begin() const { return fSeq.begin(); }

@@ -3,6 +3,7 @@
 // instead, so a short check of the table directory and the name records comes before the names are taken.
 #include "FontFile.h"
 
+#include <hb-aat.h>
 #include <hb-ot.h>
 #include <hb.h>
 #include <ft2build.h>
@@ -503,6 +504,10 @@ private:
 
 }  // namespace
 
+// The features text is shaped with beside the default ones: one glyph per character, since the composer places
+// characters, so ligatures are not formed.
+constexpr hb_feature_t kShapingFeatures[] = {{HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u}, {HB_TAG('c', 'l', 'i', 'g'), 0, 0, ~0u}};
+
 // The face opened for its outlines when first asked, and the paths made so far.
 class GlyphSource {
 public:
@@ -673,7 +678,7 @@ public:
         CharacterTable& kept = vertical ? fAloneDown : fAloneAcross;
         const std::lock_guard<std::mutex> lock(fShapingLock);
         Alone alone;
-        if (hb_font_t* font = HbFont()) {
+        if (hb_font_t* font = HbFont(); font && !(!vertical && PlainAcross(font, c, alone))) {
             hb_buffer_t* buffer = ShapeInBuffer(font, std::u32string_view(&c, 1), vertical, 0);
             unsigned int count = 0;
             const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
@@ -760,6 +765,86 @@ private:
         return true;
     }
 
+    // What shaping the character alone across a line gives where that is its nominal glyph at the glyph's own
+    // advance, without shaping it: a character of Han or common script (shaped as Han) that is a letter, digit,
+    // punctuation or symbol, whose glyph no lookup of the features shaping applies takes in and is no mark, in a face
+    // without the tables that lay text out otherwise (morx, kerx, trak). False for every other character, which
+    // is shaped. With fShapingLock held.
+    bool PlainAcross(hb_font_t* font, char32_t c, Alone& out)
+    {
+        // The unified ideographs of the Basic Multilingual Plane (most of a Chinese text) are letters of Han script.
+        if (c < 0x3400 || c > 0x9FFF) {
+            hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+            const hb_script_t script = hb_unicode_script(unicode, c);
+            if (script != HB_SCRIPT_HAN && script != HB_SCRIPT_COMMON) return false;
+            if (!PlainCategory(hb_unicode_general_category(unicode, c))) return false;
+        }
+        hb_codepoint_t glyph = 0;
+        if (!hb_font_get_nominal_glyph(font, c, &glyph) || glyph > 0xFFFF) return false;
+        const std::vector<std::uint64_t>& touched = TouchedAcross(font);
+        if (touched.empty() || (touched[glyph >> 6] >> (glyph & 63)) & 1) return false;
+        out = {static_cast<std::uint16_t>(glyph), hb_font_get_glyph_h_advance(font, glyph)};
+        return true;
+    }
+
+    // A letter, digit, punctuation or symbol: none of what shaping sets apart (controls, formats, marks, spaces
+    // and separators, what is not assigned).
+    static bool PlainCategory(hb_unicode_general_category_t category)
+    {
+        switch (category) {
+        case HB_UNICODE_GENERAL_CATEGORY_CONTROL:
+        case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+        case HB_UNICODE_GENERAL_CATEGORY_UNASSIGNED:
+        case HB_UNICODE_GENERAL_CATEGORY_PRIVATE_USE:
+        case HB_UNICODE_GENERAL_CATEGORY_SURROGATE:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK:
+        case HB_UNICODE_GENERAL_CATEGORY_LINE_SEPARATOR:
+        case HB_UNICODE_GENERAL_CATEGORY_PARAGRAPH_SEPARATOR:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR: return false;
+        default: return true;
+        }
+    }
+
+    // One bit per glyph: set for a glyph that a lookup shaping Chinese text across applies (GSUB and GPOS) takes in
+    // or that is a mark, found when first asked; empty for a face whose text is laid out by other tables than
+    // those. With fShapingLock held.
+    const std::vector<std::uint64_t>& TouchedAcross(hb_font_t* font)
+    {
+        if (fTouchedAcross) return *fTouchedAcross;
+        hb_face_t* face = hb_font_get_face(font);
+        fTouchedAcross.emplace();
+        if (hb_aat_layout_has_substitution(face) || hb_aat_layout_has_positioning(face) || hb_aat_layout_has_tracking(face)) {
+            return *fTouchedAcross;
+        }
+        hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
+        properties.direction = HB_DIRECTION_LTR;
+        properties.script = HB_SCRIPT_HAN;
+        properties.language = HbLanguage(0);
+        hb_shape_plan_t* plan = hb_shape_plan_create_cached(face, &properties, kShapingFeatures, 2, nullptr);
+        hb_set_t* lookups = hb_set_create();
+        hb_set_t* glyphs = hb_set_create();
+        for (const hb_tag_t table : {HB_OT_TAG_GSUB, HB_OT_TAG_GPOS}) {
+            hb_set_clear(lookups);
+            hb_ot_shape_plan_collect_lookups(plan, table, lookups);
+            for (hb_codepoint_t lookup = HB_SET_VALUE_INVALID; hb_set_next(lookups, &lookup);) {
+                // A lookup applies to a character shaped alone only where it takes that glyph in (a glyph alone
+                // has none before or after it).
+                hb_ot_layout_lookup_collect_glyphs(face, table, lookup, nullptr, glyphs, nullptr, nullptr);
+            }
+        }
+        hb_ot_layout_get_glyphs_in_class(face, HB_OT_LAYOUT_GLYPH_CLASS_MARK, glyphs);
+        if (hb_set_allocation_successful(glyphs)) {
+            fTouchedAcross->assign(0x10000 / 64, 0);
+            for (hb_codepoint_t g = HB_SET_VALUE_INVALID; hb_set_next(glyphs, &g) && g <= 0xFFFF;) (*fTouchedAcross)[g >> 6] |= std::uint64_t(1) << (g & 63);
+        }
+        hb_set_destroy(glyphs);
+        hb_set_destroy(lookups);
+        hb_shape_plan_destroy(plan);
+        return *fTouchedAcross;
+    }
+
     // Shapes the text in the face's buffer (kept from one shaping to the next) and returns it. With fShapingLock held.
     hb_buffer_t* ShapeInBuffer(hb_font_t* font, std::u32string_view text, bool vertical, Language language)
     {
@@ -778,9 +863,7 @@ private:
         if (script == HB_SCRIPT_INVALID || script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN) {
             hb_buffer_set_script(buffer, HB_SCRIPT_HAN);
         }
-        // One glyph per character: the composer places characters, so ligatures are not formed.
-        static const hb_feature_t kFeatures[] = {{HB_TAG('l', 'i', 'g', 'a'), 0, 0, ~0u}, {HB_TAG('c', 'l', 'i', 'g'), 0, 0, ~0u}};
-        hb_shape(font, buffer, kFeatures, 2);
+        hb_shape(font, buffer, kShapingFeatures, 2);
         return buffer;
     }
 
@@ -914,6 +997,7 @@ private:
     std::pair<double, double> fAscenderAndDescender;
     ShapingCache fShaped{ShapingCache::HostCapacity(), ShapingCache::HostPolicy()};
     CharacterTable fAloneAcross, fAloneDown;  // per character: its shaping alone, Packed
+    std::optional<std::vector<std::uint64_t>> fTouchedAcross;  // TouchedAcross, once found
 };
 
 bool HasFontFileExtension(const std::filesystem::path& file)

@@ -638,6 +638,31 @@ struct LineBreaker::State {
     K2Vector<ComposedGlyph> glyphs;  // the line being broken
 };
 
+namespace {
+// The character at `index` as set, placed at `x` with `advance` (at the end of a line's glyphs). Written in place:
+// a glyph made aside and copied in is read back before its fields are all stored.
+inline void SetGlyph(ComposedGlyph& g, int32 index, double x, double advance, const SetCharacter& set)
+{
+    g.textIndex = index;
+    g.glyph = set.glyph;
+    g.turned = set.turned ? kTrue : kFalse;
+    g.x = x;
+    g.advance = advance;
+    // Where its drawing origin lies from the centre of the line's em column (made absolute below).
+    g.across = set.centre;
+    g.joined = set.joined ? kTrue : kFalse;
+    g.rule = set.rule ? kTrue : kFalse;
+    g.standIn = set.standIn;
+    g.standInGlyph = set.standInGlyph;
+    // As set, how far below where its place begins its baseline lies (made relative below).
+    g.rise = set.down;
+}
+inline void AddGlyph(K2Vector<ComposedGlyph>& glyphs, int32 index, double x, double advance, const SetCharacter& set)
+{
+    SetGlyph(glyphs.emplace_back(), index, x, advance, set);
+}
+}  // namespace
+
 LineBreaker::LineBreaker(const Document& doc, const Record& story) : fState(std::make_unique<State>(doc, story)) {}
 LineBreaker::~LineBreaker() = default;
 
@@ -659,7 +684,35 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
     int32 i = start;
     int32 lastBreak = -1;
     int32 anchorOrdinal = -1;  // the anchor entry of the next U+FFFC, counted when the first one is met
+    const bool withRuby = ruby.Active();
+    const double limit = width + 1e-9;
     while (i < end) {
+        // The characters that take no more than their own place (no return, break, marker nor ruby) while they
+        // fit: most of a text, placed with no more work than that.
+        // They are read as far as the text's leaf, the stretch set and the breaks found reach at once.
+        while (!withRuby && i + 1 < end) {
+            const std::u32string_view chars = text.From(static_cast<std::size_t>(i));
+            if (chars[0] < 0x20 || chars[0] == kAnchorMarker) break;
+            const std::span<const SetCharacter> set = setter.From(i);
+            const std::span<const char> breakAfter = breaks->From(i + 1, end);
+            // Placed into the room kept for lines: where it is full, the next character is placed below as one more.
+            const std::size_t n = std::min({chars.size(), set.size(), breakAfter.size(), glyphs.capacity() - glyphs.size()});
+            const std::size_t placed = glyphs.size();
+            glyphs.resize(placed + n);
+            ComposedGlyph* const into = glyphs.data() + placed;
+            std::size_t k = 0;
+            for (; k < n; ++k) {
+                const char32_t c = chars[k];
+                const double advance = set[k].advance;
+                if (c < 0x20 || c == kAnchorMarker || (x + advance > limit && (k > 0 || i > start))) break;
+                SetGlyph(into[k], i + static_cast<int32>(k), x, advance, set[k]);
+                x += advance;
+                if (breakAfter[k]) lastBreak = i + static_cast<int32>(k) + 1;
+            }
+            glyphs.resize(placed + k);
+            i += static_cast<int32>(k);
+            if (k < n || n == 0) break;
+        }
         const char32_t c = text[static_cast<std::size_t>(i)];
         if (c == U'\r' || c == U'\n') {
             glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0, 0, 0.0});
@@ -677,26 +730,9 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
             advance = 0;
             for (const SetCharacter& digit : setter.SetAt(i, *pageNumber)) advance += digit.advance;
         }
-        // Written in place: a glyph made aside and copied in is read back before its fields are all stored.
-        const auto add = [&glyphs, i, x, advance, glyph = set.glyph, turned = set.turned, centre = set.centre, joined = set.joined,
-                          rule = set.rule, down = set.down, standIn = set.standIn, standInGlyph = set.standInGlyph] {
-            ComposedGlyph& g = glyphs.emplace_back();
-            g.textIndex = i;
-            g.glyph = glyph;
-            g.turned = turned ? kTrue : kFalse;
-            g.x = x;
-            g.advance = advance;
-            // Where its drawing origin lies from the centre of the line's em column (made absolute below).
-            g.across = centre;
-            g.joined = joined ? kTrue : kFalse;
-            g.rule = rule ? kTrue : kFalse;
-            g.standIn = standIn;
-            g.standInGlyph = standInGlyph;
-            // As set, how far below where its place begins its baseline lies (made relative below).
-            g.rise = down;
-        };
-        const double reach = ruby.Active() ? ruby.EndWith(glyphs, i, advance, x) : x + advance;
-        if (reach > width + 1e-9 && i > start) {
+        const auto add = [&] { AddGlyph(glyphs, i, x, advance, set); };
+        const double reach = withRuby ? ruby.EndWith(glyphs, i, advance, x) : x + advance;
+        if (reach > limit && i > start) {
             if (IsSpace(c)) {
                 // A space that overflows hangs at the line's end, and so does a return or break right after it:
                 // it ends this line, not a line of its own.
@@ -718,7 +754,7 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
         if (i < end && breaks->Before(i, end)) lastBreak = i;
     }
     line.span = i - start;
-    if (ruby.Active()) line.ruby = ruby.Set(glyphs);
+    if (withRuby) line.ruby = ruby.Set(glyphs);
     // Width: what draws, without trailing spaces and the closing return or break.
     double w = 0;
     for (auto it = glyphs.rbegin(); it != glyphs.rend(); ++it) {
@@ -1001,8 +1037,9 @@ public:
                 continue;
             }
             at.parts = fC.tableParts.size();
+            if (fC.lines.size() == fC.lines.capacity()) RoomForLines(at, pos, mainLength);
             fOut.points.push_back(at);
-            ComposedLine line;
+            ComposedLine& line = fC.lines.emplace_back();
             line.frame = slot.mc;
             line.column = at.column;
             line.textStart = pos;
@@ -1020,7 +1057,6 @@ public:
             line.pointSize = bl.pointSize;
             line.glyphs = std::move(bl.glyphs);
             line.ruby = std::move(bl.ruby);
-            fC.lines.push_back(std::move(line));
             pos += bl.span;
             at.along += fVertical ? -h : h;
             at.notes += notes;
@@ -1032,6 +1068,23 @@ public:
     }
 
 private:
+    // Room for the lines to come when the list of lines is full: as many as the lines so far tell the rest of the
+    // text takes, and no more than the frames hold at the rate the frames so far were filled, so that a long
+    // story's lists grow once or twice instead of doubling all the way.
+    void RoomForLines(const FlowPoint& at, int32 pos, int32 mainLength)
+    {
+        const std::size_t lines = fC.lines.size();
+        // A short story's lists grow as lists do.
+        if (lines < 64 || fOut.points.size() != lines || pos <= fC.lines.front().textStart) return;
+        const std::size_t firstFrame = fOut.points.front().frame;
+        const double perLine = double(pos - fC.lines.front().textStart) / double(lines);
+        const double byText = double(lines) + double(mainLength - pos) / perLine;
+        const double byFrames = double(lines) / double(at.frame - firstFrame + 1) * double(fSlots.size() - firstFrame);
+        const auto room = std::max(lines + lines / 2, static_cast<std::size_t>(std::min(byText, byFrames) * 1.02) + 16);
+        fC.lines.reserve(room);
+        fOut.points.reserve(room);
+    }
+
     // What a page-number marker shows on a line set at `at` (null when the text has no marker).
     const std::u32string* PageNumber(const FlowPoint& at)
     {

@@ -100,7 +100,38 @@ void LineBreaks::Find(int32 index, int32 end)
     int32 paragraphEnd = -1;  // the paragraph's end when it lies within the limit
     fText.Tree().ForEachChunkWhile(static_cast<std::size_t>(fStart), static_cast<std::size_t>(limit),
                                    [&](const char32_t* chars, std::size_t count, std::size_t) {
+        // Up to the return that ends the paragraph, where the chunk holds it.
+        std::size_t take = count;
         for (std::size_t k = 0; k < count; ++k) {
+            if (chars[k] == U'\r' && character + static_cast<int32>(k) >= index) {
+                take = k + 1;
+                paragraphEnd = character + static_cast<int32>(take);
+                break;
+            }
+        }
+        // Characters of the Basic Multilingual Plane alone (most text) are one unit each, read at once.
+        if (!mapped) {
+            const std::size_t at = fUnits.size();
+            fUnits.resize(at + take);
+            UChar* const units = fUnits.data() + at;
+            char32_t beyond = 0;  // any bit above the plane's
+            for (std::size_t k = 0; k < take; ++k) {
+                units[k] = static_cast<UChar>(chars[k]);
+                beyond |= chars[k] & ~char32_t(0xFFFF);
+            }
+            if (!beyond) {
+                for (std::size_t k = 0; k < take; ++k) {
+                    if (MayBeQuote(chars[k])) {
+                        const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(chars[k])));
+                        if (type == U_INITIAL_PUNCTUATION || type == U_FINAL_PUNCTUATION) fQuotes.push_back(character + static_cast<int32>(k));
+                    }
+                }
+                character += static_cast<int32>(take);
+                return paragraphEnd < 0;
+            }
+            fUnits.resize(at);
+        }
+        for (std::size_t k = 0; k < take; ++k) {
             const char32_t c = chars[k];
             if (c > 0xFFFF && !mapped) {
                 mapped = true;
@@ -120,12 +151,8 @@ void LineBreaks::Find(int32 index, int32 end)
                 if (type == U_INITIAL_PUNCTUATION || type == U_FINAL_PUNCTUATION) fQuotes.push_back(character);
             }
             ++character;
-            if (c == U'\r' && character > index) {
-                paragraphEnd = character;
-                return false;
-            }
         }
-        return true;
+        return paragraphEnd < 0;
     });
     // Without its return within the limit, the paragraph ends at the limit when that is `end` or the text's end.
     if (paragraphEnd < 0 && limit >= std::min(end, static_cast<int32>(fText.size()))) paragraphEnd = limit;

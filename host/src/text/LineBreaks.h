@@ -3,7 +3,9 @@
 // through ICU's line break iterator, so that no closing mark starts a line and no opening mark ends one. Where
 // ICU cannot make its iterator, lines break after spaces and between ideographs.
 #include <cstdint>
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <unicode/utext.h>
@@ -43,6 +45,16 @@ public:
         if (index < fTrusted || index >= fTrustedEnd || end != fBound) Find(index, end);
         const auto at = static_cast<std::size_t>(index - fStart);
         return at < fBreaks.size() && fBreaks[at];
+    }
+
+    // Before, from `index` on: one flag a character as far as the breaks found hold (none where they hold no
+    // further than `index`).
+    std::span<const char> From(int32 index, int32 end)
+    {
+        if (index < fTrusted || index >= fTrustedEnd || end != fBound) Find(index, end);
+        const auto at = static_cast<std::size_t>(index - fStart);
+        const auto held = std::min(static_cast<std::size_t>(std::max(fTrustedEnd - fStart, 0)), fBreaks.size());
+        return at < held ? std::span<const char>(fBreaks.data() + at, held - at) : std::span<const char>();
     }
 
 private:

@@ -483,7 +483,22 @@ struct LineSetter::State {
         if (kept->shared) SetShared(*kept, index, 0, nullptr);
         char32_t previous = first;
         int32 end = index + 1;
-        for (; end < last; ++end) {
+        while (end < last) {
+            // Within the run, the characters kept that are set alone and shared by no script (most of a Chinese
+            // text), as far as the text's leaf reaches at once: each as it was kept.
+            if (end < runEnd) {
+                const std::u32string_view chars = text.From(static_cast<std::size_t>(end));
+                const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(std::min(last, runEnd) - end));
+                std::size_t k = 0;
+                for (; k < n; ++k) {
+                    const Kept& plain = this->kept[chars[k] & keptMask];
+                    if (plain.c != chars[k] || plain.context != context || !plain.alone || plain.shared) break;
+                    plain.SetInto(set.emplace_back());
+                }
+                if (k > 0) previous = chars[k - 1];
+                end += static_cast<int32>(k);
+                if (end == last) break;
+            }
             const char32_t c = text[static_cast<std::size_t>(end)];
             if (fonts::IsVariationSelector(c)) break;
             FontAt(end);
@@ -507,6 +522,7 @@ struct LineSetter::State {
                 if (!settled || IsSharedPunctuation(previous)) SetShared(*kept, end, previous, &before);
             }
             previous = c;
+            ++end;
         }
         // A character followed by a variation selector is set again with it, as a stretch of its own.
         if (end > index + 1 && SelectorAt(end)) {
@@ -536,6 +552,16 @@ struct LineSetter::State {
             set.standInGlyph = standInGlyph;
             return set;
         }
+        // The same written in place, field by field: a character made aside and copied in is read back before its
+        // fields are all stored.
+        void SetInto(SetCharacter& set) const
+        {
+            set.glyph = glyph;
+            set.advance = advance;
+            set.rule = rule;
+            set.standIn = standIn;
+            set.standInGlyph = standInGlyph;
+        }
     };
     const Kept* KeptAlone(char32_t c)
     {
@@ -543,15 +569,21 @@ struct LineSetter::State {
             keptRun = runs;
             if (!SameStyle(keptStyle)) EnterContext();
         }
-        const Kept& k = kept[c % kept.size()];
+        const Kept& k = kept[c & keptMask];
         return k.c == c && k.context == context ? &k : nullptr;
     }
     // Sets a character alone (one that is, or with `alone` false one that stands alone in its stretch) and keeps
-    // it; `wide`: whether it is.
+    // it; `wide`: whether it is. A table that has had to set more characters than it holds since it last grew grows,
+    // up to kKeptMost: a text of a few thousand characters sets them from the table once it has met each.
     const Kept* KeepAlone(char32_t c, bool wide, bool alone = true)
     {
+        if (++keptMisses > kept.size() && kept.size() < kKeptMost) {
+            kept.assign(kept.size() * 8, Kept{});
+            keptMask = static_cast<char32_t>(kept.size() - 1);
+            keptMisses = 0;
+        }
         const SetCharacter set = SetAloneAcross(style, defaultFont, c, wide);
-        Kept& k = kept[c % kept.size()];
+        Kept& k = kept[c & keptMask];
         k = {c, context, set.glyph, set.standIn, set.standInGlyph, set.rule, IsSharedPunctuation(c), wide, alone, set.advance};
         return &k;
     }
@@ -596,7 +628,7 @@ struct LineSetter::State {
         }
         if (contexts.size() == kContexts) {
             contexts.clear();
-            kept.fill(Kept{});
+            std::fill(kept.begin(), kept.end(), Kept{});
             sharedKept.fill(SharedKept{});
         }
         contexts.push_back(style);
@@ -660,7 +692,11 @@ struct LineSetter::State {
     std::u32string chars;             // the stretch set last
     std::vector<SetCharacter> set;    // its characters as set
     std::vector<SetCharacter> setAt;  // SetAt's
-    std::array<Kept, 512> kept{};     // characters set alone, by character
+    // Characters set alone, by character: kKeptFirst of them at first.
+    static constexpr std::size_t kKeptFirst = 512, kKeptMost = 32768;
+    std::vector<Kept> kept = std::vector<Kept>(kKeptFirst);
+    char32_t keptMask = kKeptFirst - 1;
+    std::size_t keptMisses = 0;  // characters set and kept since the table last grew
     // Shared characters set alone as set beside a Chinese character whose face they take, by character.
     struct SharedKept {
         char32_t c = 0;
