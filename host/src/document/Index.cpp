@@ -16,6 +16,7 @@
 #include "DocImpl.h"
 #include "DocumentsArea.h"
 #include "HostCommands.h"
+#include "StoryEdit.h"
 #include "text/PageNumbers.h"
 #include "core/Application.h"
 #include "host/document/ICommand.h"
