@@ -564,7 +564,7 @@ struct LineSetter::State {
             set.standInGlyph = standInGlyph;
         }
     };
-    const Kept* KeptAlone(char32_t c)
+    [[gnu::always_inline]] const Kept* KeptAlone(char32_t c)
     {
         if (runs != keptRun) {
             keptRun = runs;
@@ -574,7 +574,7 @@ struct LineSetter::State {
     }
     // The character kept in the context, if it is: in its place in the table (c & keptMask) or in the other of
     // that pair of places, so that two characters of a text that fall on one place are both kept.
-    const Kept* Find(char32_t c) const
+    [[gnu::always_inline]] const Kept* Find(char32_t c) const
     {
         const std::size_t at = c & keptMask;
         if (const Kept& k = kept[at]; k.c == c && k.context == context) return &k;
@@ -590,11 +590,11 @@ struct LineSetter::State {
         return k.context == in && k.c != c ? table[at ^ 1] : table[at];
     }
     // Sets a character alone (one that is, or with `alone` false one that stands alone in its stretch) and keeps
-    // it; `wide`: whether it is. A table that has had to set more characters than it holds since it last grew grows,
-    // up to kKeptMost, keeping what it holds: a text of a few thousand characters sets each of them once.
+    // it; `wide`: whether it is. A table that has had to set half as many characters as it holds since it last grew
+    // grows, up to kKeptMost, keeping what it holds: a text of a few thousand characters sets each of them once.
     const Kept* KeepAlone(char32_t c, bool wide, bool alone = true)
     {
-        if (++keptMisses > kept.size() && kept.size() < kKeptMost) {
+        if (++keptMisses > kept.size() / 2 && kept.size() < kKeptMost) {
             std::vector<Kept> grown(kept.size() * 8);
             for (const Kept& k : kept) {
                 if (k.context) PlaceOf(grown, k.c, k.context) = k;
