@@ -3,7 +3,6 @@
 // through Persistent.h, which adds its builder and comparisons.
 #include <algorithm>
 #include <concepts>
-#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +11,6 @@
 #include <initializer_list>
 #include <iterator>
 #include <mutex>
-#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
