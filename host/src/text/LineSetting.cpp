@@ -491,10 +491,10 @@ struct LineSetter::State {
                 const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(std::min(last, runEnd) - end));
                 std::size_t k = 0;
                 for (; k < n; ++k) {
-                    const Kept* plain = &this->kept[chars[k] & keptMask];
-                    if (plain->c != chars[k] || plain->context != context) plain = &this->kept[(chars[k] & keptMask) ^ 1];
-                    if (plain->c != chars[k] || plain->context != context || !plain->alone || plain->shared) break;
-                    plain->SetInto(set.emplace_back());
+                    // A character kept in the other place of its pair is set below, as KeptAlone finds it.
+                    const Kept& plain = this->kept[chars[k] & keptMask];
+                    if (plain.c != chars[k] || plain.context != context || !plain.alone || plain.shared) break;
+                    plain.SetInto(set.emplace_back());
                 }
                 if (k > 0) previous = chars[k - 1];
                 end += static_cast<int32>(k);
