@@ -124,9 +124,11 @@ struct OverrideSets {
         return chunks[place.chunk].load(std::memory_order_acquire)[place.at];
     }
 
-    // One cache line: a short key (the usual case) is compared in the slot itself.
-    struct alignas(64) SetSlot {
-        static constexpr std::size_t kInPlace = 44;
+    // Half a cache line: a key of one or two words (a set of one entry, the usual case) is compared in the slot
+    // itself, a longer one in its set. Sets are made by the hundred thousand (a page reference each), and the
+    // table is kept at most half full: a slot is the most of what a set costs beyond its values.
+    struct alignas(32) SetSlot {
+        static constexpr std::size_t kInPlace = 16;
         std::uint64_t hash = 0;
         uint32 handle = 0;  // 0: free
         uint32 size = 0;
