@@ -16,6 +16,8 @@
 #include <vector>
 
 #include <boost/container/flat_map.hpp>
+#include <boost/container/options.hpp>
+#include <boost/container/vector.hpp>
 
 #include "host/base/FunctionRef.h"
 #include "host/base/PMMatrix.h"
@@ -24,6 +26,7 @@
 #include "host/document/IGeometry.h"
 #include "attributes/AttrValue.h"
 #include "ChildList.h"
+#include "ColorName.h"
 #include "Persistent.h"
 #include "StoryText.h"
 
@@ -169,9 +172,11 @@ struct LeafListing<Run> {
 using RunList = PersistentSeq<Run, RunMeasure>;
 // A story's strands by class, in class order. A story has a few (characters, paragraphs, ruby, index), in one
 // array of the records' memory: copying a story record copies the array, not the strands' nodes, and a record
-// without strands holds no array.
-using StrandMap = boost::container::flat_map<uint32, RunList, std::less<uint32>,
-                                             std::vector<std::pair<uint32, RunList>, pool::Allocator<std::pair<uint32, RunList>>>>;
+// without strands holds no array; its size is kept in 32 bits (a record is 8 bytes smaller).
+using StrandMap = boost::container::flat_map<
+    uint32, RunList, std::less<uint32>,
+    boost::container::vector<std::pair<uint32, RunList>, pool::Allocator<std::pair<uint32, RunList>>,
+                             boost::container::vector_options_t<boost::container::stored_size<uint32>>>>;
 // The strand of class `cls` (end() when the story has none): a story has a few, so they are read in order instead
 // of searched, which costs less where a run edit looks them up once per command.
 inline StrandMap::const_iterator FindStrand(const StrandMap& strands, uint32 cls)
@@ -686,8 +691,8 @@ struct Record {
     PMMatrix matrix;
     PathList paths;
     PMRect bounds;
-    std::string fill = "none";
-    std::string stroke = "none";
+    ColorName fill;  // "none" unless given
+    ColorName stroke;
     double strokeWeight = 0.0;
 
     // Text container: story and columns. Story: text, threads after the main one, strands, frames.

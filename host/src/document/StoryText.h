@@ -189,8 +189,20 @@ private:
         fFlat.reset();
         fHot = {};
     }
+    // The leaf read last: its items, and where they stand (a story's text is indexed by 32-bit numbers), in 16
+    // bytes, so that every record (of which stories are a few) is smaller.
+    struct Hot {
+        const char32_t* items = nullptr;
+        uint32_t start = 0;
+        uint32_t size = 0;
+        Hot() = default;
+        Hot(const Seq::Chunk& chunk)
+            : items(chunk.items), start(static_cast<uint32_t>(chunk.start)), size(static_cast<uint32_t>(chunk.size))
+        {
+        }
+    };
     Seq fSeq;
-    mutable Seq::Chunk fHot;
+    mutable Hot fHot;
     mutable std::shared_ptr<const std::u32string> fFlat;
 };
 
