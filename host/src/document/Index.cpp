@@ -77,12 +77,14 @@ int32 SectionOf(const Record& topic)
 
 // The first bytes of a topic's place in index order: its order text folded, its order text and its display text,
 // each with bytes 0 and 1 escaped and ended by a zero byte; the rest padded with zero bytes. Two topics whose
-// prefixes differ order as their prefixes do; topics with equal prefixes are told apart by their records.
+// prefixes differ order as their prefixes do; topics with equal prefixes are told apart by their records. 32 bytes
+// with the topic's UID, kept for every topic of a long list of siblings: the folded order text of a word or two
+// fits whole.
 struct OrderPrefix {
-    std::array<unsigned char, 56> bytes{};
+    std::array<unsigned char, 28> bytes{};
     UID topic;
 };
-static_assert(std::is_trivially_copyable_v<OrderPrefix>);
+static_assert(std::is_trivially_copyable_v<OrderPrefix> && sizeof(OrderPrefix) == 32);
 
 OrderPrefix PrefixOf(const TopicOrder& order, UID topic)
 {
