@@ -38,14 +38,15 @@ enum class Kind : uint8 {
 };
 const char* KindName(Kind kind);
 
-// A path's points, and a record's paths, in the records' own memory.
+// A path's points, and a record's paths, in the records' own memory (the paths' count in 32 bits).
 using PathPoints = std::vector<PMPathPoint, pool::Allocator<PMPathPoint>>;
 struct Path {
     PathPoints points;
     bool closed = true;
     friend bool operator==(const Path&, const Path&) = default;
 };
-using PathList = std::vector<Path, pool::Allocator<Path>>;
+using PathList = boost::container::vector<Path, pool::Allocator<Path>,
+                                         boost::container::vector_options_t<boost::container::stored_size<uint32>>>;
 
 // Local overrides of a run (attribute class → value). Every set is stored once (interned): runs hold
 // a handle (a 32-bit number of the set in the table of sets, 0 for none), equal sets have the same handle, and
@@ -568,7 +569,7 @@ struct RecordPart : PartOfType<1> {
 // A topic of the index: its display text is the record's `name`, its subtopics in index order its `children`.
 struct TopicPart : PartOfType<2> {
     std::string sortText;
-    std::vector<UID> entries;  // its page entries
+    SmallUids entries;  // its page entries (one pointer: the part and its count take 64 bytes)
 
     static const TopicPart& Empty();
     friend bool operator==(const TopicPart&, const TopicPart&) = default;

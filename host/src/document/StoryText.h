@@ -10,6 +10,9 @@
 #include <string_view>
 #include <utility>
 
+#include <boost/smart_ptr/intrusive_ptr.hpp>
+#include <boost/smart_ptr/intrusive_ref_counter.hpp>
+
 #include "Persistent.h"
 
 namespace host::doc {
@@ -203,7 +206,11 @@ private:
     };
     Seq fSeq;
     mutable Hot fHot;
-    mutable std::shared_ptr<const std::u32string> fFlat;
+    // The flat copy, shared by the copies of the text (8 bytes: its count of holders is in it).
+    struct FlatCopy : boost::intrusive_ref_counter<FlatCopy, boost::thread_safe_counter> {
+        std::u32string text;
+    };
+    mutable boost::intrusive_ptr<FlatCopy> fFlat;
 };
 
 // Appends the text of [from, to) as UTF-8 (invalid code points as U+FFFD).
