@@ -227,8 +227,17 @@ TEST_F(DocumentModelTest, SameContentTellsEveryStoredFieldApart)
     RunsApply(back.strands.begin()->second, 3000, 10, RunsStyleAt(story.strands.begin()->second, 3000), false);
     back.EditData().keyed[77] = {5};
     back.EditData().keyed.erase(77);
+    // A colour named again from a text of its own is the same colour; another is not.
+    back.fill = "#FF0000";
+    back.fill = std::string("none");
     EXPECT_FALSE(back.text.SharesWith(story.text));
     EXPECT_TRUE(SameContent(back, story));
+    Record red = story, red2 = story;
+    red.fill = std::string("#FF") + "0000";
+    red2.fill = "#FF0000";
+    EXPECT_TRUE(SameContent(red, red2));
+    EXPECT_EQ(red.fill.Text(), "#FF0000");
+    EXPECT_FALSE(red.fill == "#FF0001");
 }
 
 TEST_F(DocumentModelTest, PageOrdinalsFollowSpreadsAndPagesAddedAndPutBack)

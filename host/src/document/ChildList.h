@@ -43,9 +43,21 @@ public:
     }
     ~SmallUids() { Free(fBlock); }
 
+    SmallUids(const std::vector<UID>& items) { Assign(items.data(), items.size()); }
+    SmallUids& operator=(const std::vector<UID>& items)
+    {
+        Assign(items.data(), items.size());
+        return *this;
+    }
+
     std::size_t size() const { return fBlock ? fBlock->size : 0; }
+    bool empty() const { return size() == 0; }
     const UID* data() const { return fBlock ? Items(fBlock) : nullptr; }
+    const UID* begin() const { return data(); }
+    const UID* end() const { return data() + size(); }
     UID operator[](std::size_t i) const { return Items(fBlock)[i]; }
+    void push_back(UID item) { Replace(size(), 0, &item, 1); }
+    friend bool operator==(const SmallUids& a, const SmallUids& b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
     // [at, at + erase) gives way to items[0, n) (which may be the list's own).
     void Replace(std::size_t at, std::size_t erase, const UID* items, std::size_t n)
     {

@@ -77,12 +77,14 @@ int32 SectionOf(const Record& topic)
 
 // The first bytes of a topic's place in index order: its order text folded, its order text and its display text,
 // each with bytes 0 and 1 escaped and ended by a zero byte; the rest padded with zero bytes. Two topics whose
-// prefixes differ order as their prefixes do; topics with equal prefixes are told apart by their records.
+// prefixes differ order as their prefixes do; topics with equal prefixes are told apart by their records. 32 bytes
+// with the topic's UID, kept for every topic of a long list of siblings: the folded order text of a word or two
+// fits whole.
 struct OrderPrefix {
-    std::array<unsigned char, 56> bytes{};
+    std::array<unsigned char, 28> bytes{};
     UID topic;
 };
-static_assert(std::is_trivially_copyable_v<OrderPrefix>);
+static_assert(std::is_trivially_copyable_v<OrderPrefix> && sizeof(OrderPrefix) == 32);
 
 OrderPrefix PrefixOf(const TopicOrder& order, UID topic)
 {
@@ -422,8 +424,30 @@ void RemoveReferences(Document& doc, const std::vector<UID>& entries)
 
 // ---- Page references by entry ----
 
-// The references of each entry in one story: ranges in text order, neighbouring runs of an entry joined.
-using StoryReferences = std::unordered_map<uint32, std::vector<std::pair<int32, int32>>>;
+// The references of each entry in one story: ranges in text order, neighbouring runs of an entry joined, held in
+// one array ordered by entry (12 bytes a range, where a table by entry would cost a node and an array for each). A
+// page entry made later has a higher UID, so that the references an index build adds go at the array's end.
+struct StoryReference {
+    uint32 entry;
+    int32 start, end;
+};
+struct StoryReferences {
+    std::vector<StoryReference> ranges;
+    // Where the ranges of one entry stand in `ranges` (the array's own, or a copy of it).
+    template <class Ranges>
+    static auto Span(Ranges& ranges, uint32 entry)
+    {
+        const auto from = std::lower_bound(ranges.begin(), ranges.end(), entry, [](const StoryReference& r, uint32 e) { return r.entry < e; });
+        const auto to = std::find_if(from, ranges.end(), [&](const StoryReference& r) { return r.entry != entry; });
+        return std::pair(from, to);
+    }
+    // The ranges of one entry, in text order.
+    std::span<const StoryReference> Of(uint32 entry) const
+    {
+        const auto [from, to] = Span(ranges, entry);
+        return {from, to};
+    }
+};
 
 StoryReferences ReadStoryReferences(const Record& story)
 {
@@ -432,13 +456,18 @@ StoryReferences ReadStoryReferences(const Record& story)
     if (!runs) return out;
     int32 pos = 0;
     for (const Run& r : *runs) {
-        for (const auto& [entry, value] : r.overrides) {
-            auto& ranges = out[entry];
-            if (!ranges.empty() && ranges.back().second == pos) ranges.back().second = pos + r.length;
-            else ranges.emplace_back(pos, pos + r.length);
-        }
+        for (const auto& [entry, value] : r.overrides) out.ranges.push_back({entry, pos, pos + r.length});
         pos += r.length;
     }
+    // By entry, each entry's ranges kept in text order, and those that meet joined.
+    std::stable_sort(out.ranges.begin(), out.ranges.end(), [](const StoryReference& a, const StoryReference& b) { return a.entry < b.entry; });
+    std::size_t kept = 0;
+    for (const StoryReference& range : out.ranges) {
+        if (kept > 0 && out.ranges[kept - 1].entry == range.entry && out.ranges[kept - 1].end == range.start) out.ranges[kept - 1].end = range.end;
+        else out.ranges[kept++] = range;
+    }
+    out.ranges.resize(kept);
+    out.ranges.shrink_to_fit();
     return out;
 }
 
@@ -449,17 +478,16 @@ using ReferenceIndex = KeptReadings<StoryReferences>;
 // one with it.
 void AddReference(StoryReferences& refs, uint32 entry, int32 start, int32 end)
 {
-    auto& ranges = refs[entry];
-    // The ranges the new one meets or touches become one with it.
-    auto first = std::lower_bound(ranges.begin(), ranges.end(), start, [](const auto& r, int32 s) { return r.second < s; });
+    auto [from, to] = StoryReferences::Span(refs.ranges, entry);
+    auto first = std::lower_bound(from, to, start, [](const StoryReference& r, int32 s) { return r.end < s; });
     auto last = first;
-    while (last != ranges.end() && last->first <= end) {
-        start = std::min(start, last->first);
-        end = std::max(end, last->second);
+    while (last != to && last->start <= end) {
+        start = std::min(start, last->start);
+        end = std::max(end, last->end);
         ++last;
     }
-    first = ranges.erase(first, last);
-    ranges.insert(first, {start, end});
+    first = refs.ranges.erase(first, last);
+    refs.ranges.insert(first, {entry, start, end});
 }
 
 ReferenceIndex gReferences;
@@ -537,10 +565,7 @@ std::vector<IndexReference> ReferencesOf(const Document& doc, UID entry)
     std::lock_guard lock(gReferences.mutex);
     for (UID s : doc.Root().Extra().stories) {
         if (!doc.Get(s)) continue;
-        const StoryReferences& refs = gReferences.Of(doc, s, ReadStoryReferences);
-        const auto it = refs.find(entry.Get());
-        if (it == refs.end()) continue;
-        for (const auto& [start, end] : it->second) out.push_back({s, start, end});
+        for (const StoryReference& range : gReferences.Of(doc, s, ReadStoryReferences).Of(entry.Get())) out.push_back({s, range.start, range.end});
     }
     return out;
 }

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include <boost/container/flat_map.hpp>
+#include <boost/container/options.hpp>
+#include <boost/container/vector.hpp>
 
 #include "host/base/FunctionRef.h"
 #include "host/base/PMMatrix.h"
@@ -24,6 +26,7 @@
 #include "host/document/IGeometry.h"
 #include "attributes/AttrValue.h"
 #include "ChildList.h"
+#include "ColorName.h"
 #include "Persistent.h"
 #include "StoryText.h"
 
@@ -35,14 +38,15 @@ enum class Kind : uint8 {
 };
 const char* KindName(Kind kind);
 
-// A path's points, and a record's paths, in the records' own memory.
+// A path's points, and a record's paths, in the records' own memory (the paths' count in 32 bits).
 using PathPoints = std::vector<PMPathPoint, pool::Allocator<PMPathPoint>>;
 struct Path {
     PathPoints points;
     bool closed = true;
     friend bool operator==(const Path&, const Path&) = default;
 };
-using PathList = std::vector<Path, pool::Allocator<Path>>;
+using PathList = boost::container::vector<Path, pool::Allocator<Path>,
+                                         boost::container::vector_options_t<boost::container::stored_size<uint32>>>;
 
 // Local overrides of a run (attribute class → value). Every set is stored once (interned): runs hold
 // a handle (a 32-bit number of the set in the table of sets, 0 for none), equal sets have the same handle, and
@@ -169,9 +173,11 @@ struct LeafListing<Run> {
 using RunList = PersistentSeq<Run, RunMeasure>;
 // A story's strands by class, in class order. A story has a few (characters, paragraphs, ruby, index), in one
 // array of the records' memory: copying a story record copies the array, not the strands' nodes, and a record
-// without strands holds no array.
-using StrandMap = boost::container::flat_map<uint32, RunList, std::less<uint32>,
-                                             std::vector<std::pair<uint32, RunList>, pool::Allocator<std::pair<uint32, RunList>>>>;
+// without strands holds no array; its size is kept in 32 bits (a record is 8 bytes smaller).
+using StrandMap = boost::container::flat_map<
+    uint32, RunList, std::less<uint32>,
+    boost::container::vector<std::pair<uint32, RunList>, pool::Allocator<std::pair<uint32, RunList>>,
+                             boost::container::vector_options_t<boost::container::stored_size<uint32>>>>;
 // The strand of class `cls` (end() when the story has none): a story has a few, so they are read in order instead
 // of searched, which costs less where a run edit looks them up once per command.
 inline StrandMap::const_iterator FindStrand(const StrandMap& strands, uint32 cls)
@@ -563,7 +569,7 @@ struct RecordPart : PartOfType<1> {
 // A topic of the index: its display text is the record's `name`, its subtopics in index order its `children`.
 struct TopicPart : PartOfType<2> {
     std::string sortText;
-    std::vector<UID> entries;  // its page entries
+    SmallUids entries;  // its page entries (one pointer: the part and its count take 64 bytes)
 
     static const TopicPart& Empty();
     friend bool operator==(const TopicPart&, const TopicPart&) = default;
@@ -686,8 +692,8 @@ struct Record {
     PMMatrix matrix;
     PathList paths;
     PMRect bounds;
-    std::string fill = "none";
-    std::string stroke = "none";
+    ColorName fill;  // "none" unless given
+    ColorName stroke;
     double strokeWeight = 0.0;
 
     // Text container: story and columns. Story: text, threads after the main one, strands, frames.

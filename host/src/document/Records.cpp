@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string_view>
@@ -84,9 +85,17 @@ uint64_t persistent_detail::TakeLeafVersions(uint64_t n)
 // marks the sets the live runs hold, gives the handles of the others back for later sets, and builds both
 // tables again from what stays.
 struct OverrideSets {
+    // The longest key compared in the table's slot itself; a longer one is kept with its set.
+    static constexpr std::size_t kKeyInPlace = 16;
     struct Held final : OverrideMap {
-        Held(const OverrideMap& map, const std::string& k) : OverrideMap(map), key(k) {}
-        std::string key;
+        Held(const OverrideMap& map, std::string_view key) : OverrideMap(map)
+        {
+            if (key.size() > kKeyInPlace) {
+                longKey = std::make_unique_for_overwrite<char[]>(key.size());
+                std::memcpy(longKey.get(), key.data(), key.size());
+            }
+        }
+        std::unique_ptr<char[]> longKey;  // the key when the slot cannot hold it (its size is the slot's)
         uint32 pins = 0;  // KeptOverrides holding it
         uint32 mark = 0;  // the collection that found it in use
     };
@@ -112,9 +121,11 @@ struct OverrideSets {
         return chunks[place.chunk].load(std::memory_order_acquire)[place.at];
     }
 
-    // One cache line: a short key (the usual case) is compared in the slot itself.
-    struct alignas(64) SetSlot {
-        static constexpr std::size_t kInPlace = 44;
+    // Half a cache line: a key of one or two words (a set of one entry, the usual case) is compared in the slot
+    // itself, a longer one in its set. Sets are made by the hundred thousand (a page reference each), and the
+    // table is kept at most half full: a slot is the most of what a set costs beyond its values.
+    struct alignas(32) SetSlot {
+        static constexpr std::size_t kInPlace = kKeyInPlace;
         std::uint64_t hash = 0;
         uint32 handle = 0;  // 0: free
         uint32 size = 0;
@@ -122,7 +133,7 @@ struct OverrideSets {
         bool Holds(std::uint64_t h, std::string_view key) const
         {
             if (hash != h || size != key.size()) return false;
-            return key.size() <= kInPlace ? std::memcmp(head, key.data(), key.size()) == 0 : At(handle).key == key;
+            return std::memcmp(key.size() <= kInPlace ? head : At(handle).longKey.get(), key.data(), key.size()) == 0;
         }
     };
     struct MergeSlot {

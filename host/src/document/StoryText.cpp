@@ -148,12 +148,12 @@ std::size_t StoryText::rfind(std::u32string_view s, std::size_t pos) const
 const std::u32string& StoryText::Str() const
 {
     if (!fFlat) {
-        auto flat = std::make_shared<std::u32string>();
-        ReserveFlatCopy(*flat, size());
-        ForEachChunk(0, size(), [&](const char32_t* p, std::size_t n) { flat->append(p, n); });
+        boost::intrusive_ptr<FlatCopy> flat(new FlatCopy);
+        ReserveFlatCopy(flat->text, size());
+        ForEachChunk(0, size(), [&](const char32_t* p, std::size_t n) { flat->text.append(p, n); });
         fFlat = std::move(flat);
     }
-    return *fFlat;
+    return fFlat->text;
 }
 
 StoryText& StoryText::replace(std::size_t at, std::size_t count, std::u32string_view s)

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <utility>
 
+#include <boost/smart_ptr/intrusive_ptr.hpp>
+#include <boost/smart_ptr/intrusive_ref_counter.hpp>
+
 #include "Persistent.h"
 
 namespace host::doc {
@@ -189,9 +192,25 @@ private:
         fFlat.reset();
         fHot = {};
     }
+    // The leaf read last: its items, and where they stand (a story's text is indexed by 32-bit numbers), in 16
+    // bytes, so that every record (of which stories are a few) is smaller.
+    struct Hot {
+        const char32_t* items = nullptr;
+        uint32_t start = 0;
+        uint32_t size = 0;
+        Hot() = default;
+        Hot(const Seq::Chunk& chunk)
+            : items(chunk.items), start(static_cast<uint32_t>(chunk.start)), size(static_cast<uint32_t>(chunk.size))
+        {
+        }
+    };
     Seq fSeq;
-    mutable Seq::Chunk fHot;
-    mutable std::shared_ptr<const std::u32string> fFlat;
+    mutable Hot fHot;
+    // The flat copy, shared by the copies of the text (8 bytes: its count of holders is in it).
+    struct FlatCopy : boost::intrusive_ref_counter<FlatCopy, boost::thread_safe_counter> {
+        std::u32string text;
+    };
+    mutable boost::intrusive_ptr<FlatCopy> fFlat;
 };
 
 // Appends the text of [from, to) as UTF-8 (invalid code points as U+FFFD).
