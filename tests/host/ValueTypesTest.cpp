@@ -129,6 +129,7 @@ TEST(UIDList, MatchesAVectorThroughEveryEdit)
     std::mt19937 random(7);
     UIDList list;
     std::vector<UID> model;
+    UIDList assigned;  // assigned each list in turn, over what it held before (one UID in place, or its vector)
     auto check = [&](const char* step) {
         ASSERT_EQ(list.Length(), static_cast<int32>(model.size())) << step;
         ASSERT_EQ(list.IsEmpty(), model.empty()) << step;
@@ -142,6 +143,9 @@ TEST(UIDList, MatchesAVectorThroughEveryEdit)
         ASSERT_EQ(list.Location(UID(999)), -1) << step;
         const UIDList copy = list;
         ASSERT_TRUE(copy == list) << step;
+        assigned = list;
+        ASSERT_TRUE(assigned == list) << step;
+        ASSERT_TRUE(std::equal(assigned.begin(), assigned.end(), model.begin(), model.end())) << step;
     };
     for (int step = 0; step < 4000; ++step) {
         const UID uid(1 + random() % 40);

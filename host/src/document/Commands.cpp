@@ -321,12 +321,14 @@ ErrorCode CommandProcessor::ProcessChanging(ICommand* cmd)
     Frame& frame = armed.Get();
 
     ErrorCode result = kFailure;
-    std::optional<std::string> refusal;  // why the document refused the command, for the user
     try {
         result = cmd->Execute();
         if (fault == Fault::kOutOfMemory) throw std::bad_alloc();
     } catch (const UIDsExhausted& e) {
-        refusal = e.what();
+        // Put back, and the user told why the document refused it.
+        RollBackFrame(frame);
+        CAlert::WarningAlert(PMString("\u201C" + cmd->GetName().GetUTF8String() + "\u201D was refused: " + e.what()));
+        return kFailure;
     } catch (const std::bad_alloc&) {
         result = kOutOfMemoryError;
     } catch (const std::exception&) {
@@ -334,7 +336,6 @@ ErrorCode CommandProcessor::ProcessChanging(ICommand* cmd)
     }
     if (result != kSuccess) {
         RollBackFrame(frame);
-        if (refusal) CAlert::WarningAlert(PMString("\u201C" + cmd->GetName().GetUTF8String() + "\u201D was refused: " + *refusal));
         return result;
     }
     // The data of persistent implementations counts as a change too.

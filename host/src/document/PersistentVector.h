@@ -74,9 +74,24 @@ class PersistentVector {
     // The node to write (made where there is none, copied first where another copy shares it).
     Node* Mutable(Ref& ref, std::size_t depth, std::size_t base) const
     {
-        if (!ref) ref = Ref(NewNode(depth == 0));
-        else if (ref.Shared()) ref = CopyOf(ref.get(), depth, base, fSize);
+        if (!ref || ref.Shared()) [[unlikely]]
+            MakeOwn(ref, depth, base);
         return ref.get();
+    }
+    [[gnu::noinline]] void MakeOwn(Ref& ref, std::size_t depth, std::size_t base) const
+    {
+        if (!ref) ref = Ref(NewNode(depth == 0));
+        else ref = CopyOf(ref.get(), depth, base, fSize);
+    }
+    // Mutable, the node then counting as written every slot of it this vector holds.
+    Node* MutableSeen(Ref& ref, std::size_t depth, std::size_t base) const
+    {
+        Node* node = Mutable(ref, depth, base);
+        if (node->filled < kWidth) {
+            const auto live = static_cast<uint32_t>(LiveSlots(depth, base, fSize));
+            if (node->filled < live) node->filled = live;
+        }
+        return node;
     }
     std::size_t Capacity() const { return Span(fDepth); }
     // Deep enough for n elements.
@@ -101,8 +116,14 @@ public:
     {
         assert(i < fSize);
         const Node* node = fRoot.get();
-        for (std::size_t d = fDepth; d > 0 && node; --d) node = AsInner(node)->kids[(i >> (kBits * d)) & kMask].get();
-        return node ? AsLeaf(node)->items[i & kMask] : None();
+        for (std::size_t d = fDepth; d > 0; --d) {
+            if (!node) [[unlikely]]
+                return None();
+            node = AsInner(node)->kids[(i >> (kBits * d)) & kMask].get();
+        }
+        if (!node) [[unlikely]]
+            return None();
+        return AsLeaf(node)->items[i & kMask];
     }
     // The element to change in place (its path made where there is none, copied first where shared).
     T& Slot(std::size_t i)
@@ -113,15 +134,12 @@ public:
         Ref* ref = &fRoot;
         std::size_t base = 0;
         for (std::size_t d = fDepth; d > 0; --d) {
-            Node* node = Mutable(*ref, d, base);
-            node->filled = std::max(node->filled, static_cast<uint32_t>(LiveSlots(d, base, fSize)));
+            Node* node = MutableSeen(*ref, d, base);
             const std::size_t k = (i >> (kBits * d)) & kMask;
             base += k * Span(d - 1);
             ref = &AsInner(node)->kids[k];
         }
-        Node* leaf = Mutable(*ref, 0, base);
-        leaf->filled = std::max(leaf->filled, static_cast<uint32_t>(LiveSlots(0, base, fSize)));
-        return AsLeaf(leaf)->items[i & kMask];
+        return AsLeaf(MutableSeen(*ref, 0, base))->items[i & kMask];
     }
     void Set(std::size_t i, T value) { Slot(i) = std::move(value); }
     void push_back(T value)

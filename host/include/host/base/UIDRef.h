@@ -34,6 +34,19 @@ public:
     UIDList() = default;
     explicit UIDList(IDataBase* db) : fDataBase(db) {}
     explicit UIDList(const UIDRef& ref) : fDataBase(ref.GetDataBase()) { Append(ref.GetUID()); }
+    UIDList(const UIDList&) = default;
+    UIDList(UIDList&&) = default;
+    // A list of one UID is copied without a call on the vector's copy (a command's item list, set per command).
+    UIDList& operator=(const UIDList& other)
+    {
+        if (other.fMore.empty()) fMore.clear();
+        else fMore = other.fMore;
+        fDataBase = other.fDataBase;
+        fOne = other.fOne;
+        fHasOne = other.fHasOne;
+        return *this;
+    }
+    UIDList& operator=(UIDList&&) = default;
 
     IDataBase* GetDataBase() const { return fDataBase; }
     int32 Length() const { return static_cast<int32>(end() - begin()); }
