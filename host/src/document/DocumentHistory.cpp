@@ -1,0 +1,253 @@
+// A document's states and journal: the states it takes and restores, the entries of a command's journal undone
+// into the state before it, the journaled edits of a story's runs, and the log of what changed.
+#include "Document.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/Application.h"
+
+namespace host::doc {
+
+State Document::Snapshot()
+{
+    FlushPersistent();
+    ++fStatesTaken;
+    State state = fState;
+    state.changeMark = fChangeEpoch;
+    return state;
+}
+
+void Document::TakeCapture()
+{
+    // From the innermost command out: each one's state is the next inner one's with its own entries put back.
+    ++fStatesTaken;
+    State state = fState;
+    std::size_t end = fJournal.size();
+    std::size_t from = end;
+    for (BeforeCapture* c = fCapture; c && !c->state; c = c->outer) {
+        for (std::size_t i = end; i > c->journal; --i) UndoEdit(state, fJournal[i - 1]);
+        end = std::min(end, c->journal);
+        from = end;
+        c->state = state;
+        c->state->changeMark = fChangeEpoch;
+    }
+    // Those entries are in the states now.
+    TrimJournal(from);
+}
+
+namespace {
+
+// The items an entry kept, as they were.
+template <class T>
+std::vector<T> KeptAs(const KeptRuns& kept, std::size_t n)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    std::vector<T> items(n);
+    if (!items.empty()) std::memcpy(static_cast<void*>(items.data()), kept.data(), items.size() * sizeof(T));
+    return items;
+}
+
+}  // namespace
+
+void Document::UndoEdit(State& state, const JournalEntry& entry)
+{
+    const RunsReplaced& r = entry.replaced;
+    if (entry.kind == Journaled::Made) {
+        state.records.Truncate(r.at);
+        state.nextUID = entry.story.Get();
+        return;
+    }
+    if (entry.kind == Journaled::Record) {
+        state.records.Slot(static_cast<std::size_t>(entry.story.Get())) = std::static_pointer_cast<Record>(entry.record);
+        return;
+    }
+    auto& slot = state.records.Slot(static_cast<std::size_t>(entry.story.Get()));
+    if (slot.use_count() > 1) slot = MakeRecord(*slot);
+    Record& story = *slot;
+    switch (entry.kind) {
+    case Journaled::Runs: story.strands[entry.strand].Replace(r.at, r.count, r.old.data(), r.old.size()); break;
+    case Journaled::Text: {
+        const std::vector<char32_t> chars = KeptAs<char32_t>(r.old, entry.kept);
+        story.text.replace(r.at, r.count, std::u32string_view(chars.data(), chars.size()));
+        break;
+    }
+    case Journaled::Notes:
+    case Journaled::Anchors: {
+        const std::vector<UID> entries = KeptAs<UID>(r.old, entry.kept);
+        (entry.kind == Journaled::Notes ? story.notes : story.anchors).Replace(r.at, r.count, entries.data(), entries.size());
+        break;
+    }
+    case Journaled::Threads: {
+        const std::vector<Thread> threads = KeptAs<Thread>(r.old, entry.kept);
+        story.threads.Replace(r.at, r.count, threads.data(), threads.size());
+        break;
+    }
+    case Journaled::Tables:
+    case Journaled::Children: {
+        const std::vector<UID> uids = KeptAs<UID>(r.old, entry.kept);
+        (entry.kind == Journaled::Tables ? story.tables : story.children).Replace(r.at, r.count, uids.data(), uids.size());
+        break;
+    }
+    case Journaled::Part: story.Part().Put(std::static_pointer_cast<PartHead>(entry.record)); break;
+    case Journaled::Made:
+    case Journaled::Record: break;
+    }
+}
+
+State Document::TakeBefore(BeforeCapture& capture) const
+{
+    if (capture.state) return std::move(*capture.state);
+    ++fStatesTaken;
+    State state = fState;
+    for (std::size_t i = fJournal.size(); i > capture.journal; --i) UndoEdit(state, fJournal[i - 1]);
+    state.changeMark = fChangeEpoch;
+    return state;
+}
+
+void Document::RollBack(BeforeCapture& capture)
+{
+    if (capture.state) {
+        RollBackTo(*capture.state);
+        return;
+    }
+    if (fJournal.size() > capture.journal) {
+        const uint32 handedOut = fState.nextUID;
+        for (std::size_t i = fJournal.size(); i > capture.journal; --i) {
+            UndoEdit(fState, fJournal[i - 1]);
+            NoteChange(fJournal[i - 1].story);
+        }
+        TrimJournal(capture.journal);
+        Touch();
+        GiveBackUIDs(handedOut);
+    }
+    // What persistent implementation objects were told is dropped as well.
+    if (HasPersistentObjects()) ReloadPersistent();
+}
+
+void Document::TransformRuns(UID storyUID, uint32 strand, int32 at, int32 count, FunctionRef<Run(const Run&)> change)
+{
+    EditRuns(storyUID, strand, [&](RunList& runs, RunsReplaced* replaced) { return RunsTransform(runs, at, count, change, replaced); });
+}
+
+void Document::EditRuns(UID storyUID, uint32 strand, RunsEdit edit) { EditRuns(storyUID, {StrandEdit{strand, edit}}); }
+
+void Document::EditRuns(UID storyUID, std::initializer_list<StrandEdit> edits)
+{
+    const Record* story = Get(storyUID);
+    if (!story) throw HostDocError("object " + std::to_string(storyUID.Get()) + " does not exist");
+    Arming();
+    // The strands' places among the story's strands, the same in a copy of the record.
+    constexpr std::size_t kMost = 4;
+    std::ptrdiff_t places[kMost];
+    bool journal = fCapture && !fCapture->state && edits.size() <= kMost;
+    for (std::size_t i = 0; journal && i < edits.size(); ++i) {
+        const auto found = FindStrand(story->strands, edits.begin()[i].strand);
+        journal = found != story->strands.end();
+        places[i] = found - story->strands.begin();
+    }
+    // A new strand, or a command whose capture took its state already: an edit as any other.
+    if (!journal) {
+        Record& record = Edit(storyUID);
+        for (const StrandEdit& e : edits) e.edit(record.strands[e.strand], nullptr);
+        return;
+    }
+    auto& slot = fState.records.Slot(static_cast<std::size_t>(storyUID.Get()));
+    if (slot.use_count() > 1) slot = MakeRecord(*slot);
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const StrandEdit& e = edits.begin()[i];
+        JournalEntry& entry = fJournal.emplace_back(storyUID, e.strand);
+        if (!e.edit((slot->strands.begin() + places[i])->second, &entry.replaced)) fJournal.pop_back();
+    }
+    Touch();
+    NoteChange(storyUID);
+}
+
+void Document::Restore(const State& state)
+{
+    WillChange();
+    // Records shared with the state are the same records: when all are, nothing needs composing again.
+    bool same = true;
+    PersistentVector<std::shared_ptr<Record>>::Diff(fState.records, state.records, [&](std::size_t i) {
+        same = false;
+        NoteChange(UID(static_cast<uint32>(i)));
+    });
+    const uint32 handedOut = fState.nextUID;
+    fState = state;
+    fState.nextUID = std::max(handedOut, state.nextUID);
+    if (!same) Touch();
+    ReloadPersistent();
+}
+
+void Document::RollBackTo(const State& state)
+{
+    const uint32 handedOut = fState.nextUID;
+    Restore(state);
+    fState.nextUID = state.nextUID;
+    GiveBackUIDs(handedOut);
+}
+
+void Document::GiveBackUIDs(uint32 handedOut)
+{
+    Application* app = Application::Current();
+    for (uint32 raw = fState.nextUID; raw < handedOut; ++raw) {
+        if (Boss* boss = fBosses.Find(raw)) {
+            fBosses.Slot(raw) = nullptr;
+            if (app) LetGo(*app, boss);
+        }
+        fPersistentBosses.erase(raw);
+    }
+    fCompositions.erase(fCompositions.lower_bound(UID(fState.nextUID)), fCompositions.end());
+}
+
+void Document::NoteChange(UID uid)
+{
+    LogRecordChange(uid);
+    if (fChangeLogFull || (!fChangeLog.empty() && fChangeLog.back() == uid)) return;
+    // A log nobody clears gives way to "anything may have changed" instead of growing without end.
+    if (fChangeLog.size() >= kChangeLogLimit) {
+        fChangeLogFull = true;
+        fChangeLog.clear();
+        return;
+    }
+    fChangeLog.push_back(uid);
+}
+
+void Document::LogRecordChange(UID uid)
+{
+    if (!fRecordChanges.empty() && fRecordChanges.back() == uid && fRecordChangeMarked < RecordChangesEnd()) return;
+    // Kept within bounds by dropping the older half: O(1) a change on average. A reader whose mark falls before
+    // what is kept reads everything again.
+    if (fRecordChanges.size() >= kRecordChangesKept) {
+        const std::size_t dropped = fRecordChanges.size() / 2;
+        fRecordChanges.erase(fRecordChanges.begin(), fRecordChanges.begin() + static_cast<std::ptrdiff_t>(dropped));
+        fRecordChangesDropped += dropped;
+    }
+    fRecordChanges.push_back(uid);
+}
+
+std::optional<std::vector<UID>> Document::Touched() const
+{
+    if (fChangeLogFull) return std::nullopt;
+    std::vector<UID> uids = fChangeLog;
+    std::sort(uids.begin(), uids.end());
+    uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+    return uids;
+}
+
+bool Document::ChangedSinceClear(UID uid) const
+{
+    return fChangeLogFull || std::find(fChangeLog.begin(), fChangeLog.end(), uid) != fChangeLog.end();
+}
+
+void Document::ClearChangeLog()
+{
+    fChangeLog.clear();
+    fChangeLogFull = false;
+    ++fChangeEpoch;
+}
+
+}  // namespace host::doc
