@@ -491,6 +491,7 @@ struct LineSetter::State {
                 const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(std::min(last, runEnd) - end));
                 std::size_t k = 0;
                 for (; k < n; ++k) {
+                    // A character kept in the other place of its pair is set below, as KeptAlone finds it.
                     const Kept& plain = this->kept[chars[k] & keptMask];
                     if (plain.c != chars[k] || plain.context != context || !plain.alone || plain.shared) break;
                     plain.SetInto(set.emplace_back());
@@ -563,27 +564,47 @@ struct LineSetter::State {
             set.standInGlyph = standInGlyph;
         }
     };
-    const Kept* KeptAlone(char32_t c)
+    [[gnu::always_inline]] const Kept* KeptAlone(char32_t c)
     {
         if (runs != keptRun) {
             keptRun = runs;
             if (!SameStyle(keptStyle)) EnterContext();
         }
-        const Kept& k = kept[c & keptMask];
-        return k.c == c && k.context == context ? &k : nullptr;
+        return Find(c);
+    }
+    // The character kept in the context, if it is: in its place in the table (c & keptMask) or in the other of
+    // that pair of places, so that two characters of a text that fall on one place are both kept.
+    [[gnu::always_inline]] const Kept* Find(char32_t c) const
+    {
+        const std::size_t at = c & keptMask;
+        if (const Kept& k = kept[at]; k.c == c && k.context == context) return &k;
+        const Kept& other = kept[at ^ 1];
+        return other.c == c && other.context == context ? &other : nullptr;
+    }
+    // Where a character is kept: its own place unless another character of the context holds it, else the other
+    // place of the pair.
+    Kept& PlaceOf(std::vector<Kept>& table, char32_t c, std::uint16_t in) const
+    {
+        const std::size_t at = c & (table.size() - 1);
+        const Kept& k = table[at];
+        return k.context == in && k.c != c ? table[at ^ 1] : table[at];
     }
     // Sets a character alone (one that is, or with `alone` false one that stands alone in its stretch) and keeps
-    // it; `wide`: whether it is. A table that has had to set more characters than it holds since it last grew grows,
-    // up to kKeptMost: a text of a few thousand characters sets them from the table once it has met each.
+    // it; `wide`: whether it is. A table that has had to set half as many characters as it holds since it last grew
+    // grows, up to kKeptMost, keeping what it holds: a text of a few thousand characters sets each of them once.
     const Kept* KeepAlone(char32_t c, bool wide, bool alone = true)
     {
-        if (++keptMisses > kept.size() && kept.size() < kKeptMost) {
-            kept.assign(kept.size() * 8, Kept{});
+        if (++keptMisses > kept.size() / 2 && kept.size() < kKeptMost) {
+            std::vector<Kept> grown(kept.size() * 8);
+            for (const Kept& k : kept) {
+                if (k.context) PlaceOf(grown, k.c, k.context) = k;
+            }
+            kept = std::move(grown);
             keptMask = static_cast<char32_t>(kept.size() - 1);
             keptMisses = 0;
         }
         const SetCharacter set = SetAloneAcross(style, defaultFont, c, wide);
-        Kept& k = kept[c & keptMask];
+        Kept& k = PlaceOf(kept, c, context);
         k = {c, context, set.glyph, set.standIn, set.standInGlyph, set.rule, IsSharedPunctuation(c), wide, alone, set.advance};
         return &k;
     }
