@@ -498,9 +498,11 @@ TEST(ChildListTest, EditsAcrossTheSmallAndLargeFormsMatchAVectorAndLeaveCopiesAl
         const int op = static_cast<int>(rng() % (n > 200 ? 9 : 6));
         const UID id(1 + rng() % 60);
         if (op == 5 && step % 4 == 0) {
-            // Several ids at once, some repeated, some absent, in one pass.
+            // Several ids at once, some repeated, some absent, in one pass; now and then one absent far above the
+            // others, so that they are looked up sorted rather than by bits over their range.
             std::vector<UID> ids(2 + rng() % 6);
             for (UID& each : ids) each = UID(1 + rng() % 70);
+            if (rng() % 2 == 0) ids[rng() % ids.size()] = UID(5'000'000 + rng() % 70);
             const std::size_t removed = std::erase_if(ref, [&](UID c) { return std::find(ids.begin(), ids.end(), c) != ids.end(); });
             EXPECT_EQ(list.Erase(ids), removed);
             EXPECT_EQ(list.ToVector(), ref);

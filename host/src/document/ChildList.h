@@ -12,7 +12,6 @@
 #include <iterator>
 #include <new>
 #include <span>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -187,12 +186,12 @@ public:
     {
         if (children.empty() || empty()) return 0;
         if (children.size() == 1) return Erase(children.front());
-        const std::unordered_set<UID> gone(children.begin(), children.end());
+        const Gone gone(children);
         std::vector<UID> kept;
         kept.reserve(size());
         const auto keep = [&](const UID* items, std::size_t n) {
             for (std::size_t k = 0; k < n; ++k) {
-                if (!gone.contains(items[k])) kept.push_back(items[k]);
+                if (!gone.Holds(items[k])) kept.push_back(items[k]);
             }
         };
         if (Large()) fSeq.ForEachChunk(keep);
@@ -307,6 +306,41 @@ public:
     }
 
 private:
+    // The UIDs a many-child erase removes: one bit each over their range where that range is dense enough (a
+    // selection of many siblings, made one after another), sorted for a binary search otherwise.
+    class Gone {
+    public:
+        explicit Gone(std::span<const UID> uids)
+        {
+            const auto [low, high] = std::minmax_element(uids.begin(), uids.end());
+            fLow = low->Get();
+            const std::size_t range = std::size_t(high->Get()) - fLow + 1;
+            if (range / 64 <= uids.size() * 4) {
+                fBits.resize(range / 64 + 1);
+                for (UID uid : uids) {
+                    const std::size_t at = uid.Get() - fLow;
+                    fBits[at / 64] |= uint64_t(1) << (at % 64);
+                }
+            } else {
+                fSorted.reserve(uids.size());
+                for (UID uid : uids) fSorted.push_back(uid.Get());
+                std::sort(fSorted.begin(), fSorted.end());
+            }
+        }
+        bool Holds(UID uid) const
+        {
+            if (fBits.empty()) return std::binary_search(fSorted.begin(), fSorted.end(), uid.Get());
+            const uint32_t raw = uid.Get();
+            if (raw < fLow) return false;
+            const std::size_t at = raw - fLow;
+            return at / 64 < fBits.size() && (fBits[at / 64] >> (at % 64) & 1) != 0;
+        }
+
+    private:
+        uint32_t fLow = 0;
+        std::vector<uint64_t> fBits;
+        std::vector<uint32_t> fSorted;
+    };
     void Assign(const UID* items, std::size_t n)
     {
         clear();

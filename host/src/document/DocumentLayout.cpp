@@ -372,6 +372,11 @@ UID Document::NewTextFrame(UID parent, const PMRect& bounds, int32 columns, doub
 
 void Document::CollectDescendants(UID uid, std::vector<UID>& out) const
 {
+    // An object without children (most often: a deleted selection of many items) is its own only descendant.
+    if (const Record* r = Get(uid); !r || r->children.empty()) {
+        out.push_back(uid);
+        return;
+    }
     // Depth first, each object once (damaged state could list a child twice or hold a group inside itself).
     std::unordered_set<uint32> seen;
     std::vector<UID> pending{uid};
