@@ -133,6 +133,7 @@ TEST_F(DrawingServicesTest, ManyCornerSplinesAreOneCommandAndUndoRedoExactly)
     const std::string after = docs.Dump();
     ASSERT_TRUE(UndoesAndRedoesExactly(docs, before));
     ASSERT_TRUE(docs.Redo());
+    EXPECT_EQ(docs.Dump(), after);
 
     // Refused whole: a point that is not finite, a polygon without points, a parent that is not a layer.
     K2Vector<K2Vector<PMPoint>> bad = polygons;
