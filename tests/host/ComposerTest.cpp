@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 #include <sstream>
@@ -497,6 +498,37 @@ TEST_F(RecomposeTest, ALineThatShrinksMovesBackIntoTheFrameItNowFits)
     ASSERT_GE(small.lines.size(), 2u);
     EXPECT_EQ(small.lines[1].frame, small.lines[0].frame);
     EXPECT_EQ(FirstDifference(small, Doc().ComposeAfresh(story)), "");
+}
+
+TEST_F(RecomposeTest, ACompositionCopiedOutKeepsItsGlyphsThroughTheRecompositionsAfter)
+{
+    // Words inserted into the first paragraph move every line after it: the lines taken from the composition
+    // before are shifted, in place where nothing else holds their glyphs, and a copy of that composition (which
+    // shares them) keeps the text indices it had.
+    const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 400, 400), Text(120), 1);
+    const UID story = docs.StoryOf(frame);
+    InterfacePtr<ITextModelCmds> cmds(db, story, UseDefaultIID());
+    const auto indices = [](const Composition& c) {
+        std::vector<int32> all;
+        for (const ComposedLine& line : c.lines) {
+            for (const ComposedGlyph& g : line.glyphs) all.push_back(g.textIndex);
+        }
+        return all;
+    };
+    for (const bool copied : {false, true, false}) {
+        SCOPED_TRACE(copied ? "a copy held" : "no copy held");
+        const std::optional<Composition> before = copied ? std::optional<Composition>(Doc().Compose(story)) : std::nullopt;
+        const std::vector<int32> was = indices(Doc().Compose(story));
+        ASSERT_GT(Doc().Compose(story).lines.size(), 10u);
+        Process(cmds->InsertCmd(2, WideString(std::string_view("more "))));
+        const Composition& after = Doc().Compose(story);
+        EXPECT_EQ(FirstDifference(after, Doc().ComposeAfresh(story)), "");
+        EXPECT_EQ(after.lines.back().glyphs.back().textIndex, was.back() + 5);
+        if (before) {
+            EXPECT_EQ(indices(*before), was);
+            EXPECT_EQ(before->lines.back().textStart + before->lines.back().span - 1, before->lines.back().glyphs.back().textIndex);
+        }
+    }
 }
 
 TEST_F(RecomposeTest, ChangesOutsideTheStoryRecomposeIt)

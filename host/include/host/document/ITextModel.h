@@ -5,7 +5,11 @@
 // attributes of the character before them (at index 0, of the character at it).
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "host/base/K2Vector.h"
 #include "host/base/PMRect.h"
@@ -150,6 +154,42 @@ struct ComposedGlyph {
 };
 static_assert(sizeof(ComposedGlyph) <= 48, "a book holds a composed glyph per character: keep it small");
 
+namespace host::doc {
+class GlyphStore;
+}
+
+// The glyphs of a composed line, one a character in text order, read as a constant list. The lines a composition
+// sets keep their glyphs one after another in a few blocks they share: a line (and a copy of it) holds a share of
+// its block, which lasts as long as a line holds it. What a line holds never changes.
+class ComposedGlyphs {
+public:
+    using value_type = ComposedGlyph;
+    using size_type = std::size_t;
+    using const_iterator = const ComposedGlyph*;
+    using iterator = const_iterator;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+    using reverse_iterator = const_reverse_iterator;
+
+    ComposedGlyphs() = default;
+    const ComposedGlyph* data() const { return fFirst.get(); }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + fCount; }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    std::size_t size() const { return static_cast<std::size_t>(fCount); }
+    int32 Length() const { return fCount; }
+    bool empty() const { return fCount == 0; }
+    const ComposedGlyph& operator[](std::size_t i) const { return data()[i]; }
+    const ComposedGlyph& front() const { return data()[0]; }
+    const ComposedGlyph& back() const { return data()[fCount - 1]; }
+
+private:
+    friend class host::doc::GlyphStore;  // the composer, which fills the blocks
+    ComposedGlyphs(std::shared_ptr<ComposedGlyph> first, int32 count) : fFirst(std::move(first)), fCount(count) {}
+    std::shared_ptr<ComposedGlyph> fFirst;  // the first glyph, sharing its block
+    int32 fCount = 0;
+};
+
 // One ruby character set by the composer over its base: where its box begins along the line (measured like a
 // glyph's x: a horizontal line's ruby box spans [x, x + advance] from the origin's x; a vertical line's, its
 // top one em above the origin plus x), its advance at its own size, and that size. Ruby is never scaled: the
@@ -182,7 +222,7 @@ struct ComposedLine {
     PMReal columnWidth;
     PMReal height;      // the leading
     PMReal pointSize;
-    K2Vector<ComposedGlyph> glyphs;
+    ComposedGlyphs glyphs;
     // The ruby over the line's characters (a vertical line: to the right of its em column), in text order.
     K2Vector<ComposedRuby> ruby;
     // A line of a vertical story runs top to bottom: `origin` lies one em below the line's top, at the left side
