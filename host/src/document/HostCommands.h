@@ -179,8 +179,9 @@ private:
 
 // Where the lines a breaker sets keep their glyphs: one after another in blocks the lines share (ComposedGlyphs),
 // each block twice as large as the one before up to kLargestBlock glyphs, and no larger than the text left to set
-// asks. The line being broken is written at the end of the block in use; it is kept there, or the next line is
-// written over it. A line that outgrows the room left moves to a new block.
+// asks. The line being broken is written at the end of the block in use, a vertical line's uprights after its
+// glyphs once it is set; it is kept there, or the next line is written over it. A line that outgrows the room left
+// moves to a new block.
 class GlyphStore {
 public:
     static constexpr std::size_t kFirstBlock = 256;
@@ -193,6 +194,7 @@ public:
     void Open(std::size_t left)
     {
         fSize = 0;
+        fUprights = 0;
         fLeft = left;
     }
     std::size_t Size() const { return fSize; }
@@ -209,9 +211,12 @@ public:
         return Data()[fSize++];
     }
     void Shrink(std::size_t size) { fSize = size; }
+    // Where the line's glyphs lie across it (a vertical line's, one a glyph), written after them once the line is
+    // set: the line may move, so that Data() and Line() are to be asked again.
+    void SetUprights(std::span<const ComposedUpright> uprights);
     // The line as it stands, kept: the next line starts after it.
     ComposedGlyphs Keep();
-    // A copy of `glyphs` kept as a line of its own, each text index moved by `delta`.
+    // A copy of `glyphs` (with its uprights) kept as a line of its own, each text index moved by `delta`.
     ComposedGlyphs KeepShifted(const ComposedGlyphs& glyphs, int32 delta);
 
     // Whether the blocks the glyphs of `lines` are kept in are shared by nothing but the lines of `holders` (which
@@ -238,6 +243,7 @@ private:
     std::size_t fCapacity = 0;  // glyphs the block holds
     std::size_t fUsed = 0;      // glyphs of the lines kept in it
     std::size_t fSize = 0;      // glyphs of the open line
+    std::size_t fUprights = 0;  // places of glyphs its uprights take after them
     std::size_t fLeft = 0;
 };
 

@@ -160,6 +160,7 @@ struct LineBreaker::State {
     LineSetter setter;
     RubySetter ruby;
     GlyphStore glyphs;  // the lines' glyphs, the line being broken at their end
+    std::vector<ComposedUpright> uprights;  // a vertical line's, one a glyph while it is broken
 };
 
 namespace {
@@ -172,17 +173,16 @@ inline void SetGlyph(ComposedGlyph& g, int32 index, double x, double advance, co
     g.turned = set.turned ? kTrue : kFalse;
     g.x = x;
     g.advance = advance;
-    // Where its drawing origin lies from the centre of the line's em column (made absolute below).
-    g.across = set.centre;
     g.joined = set.joined ? kTrue : kFalse;
     g.rule = set.rule ? kTrue : kFalse;
     g.standIn = set.standIn;
     g.standInGlyph = set.standInGlyph;
-    // As set, how far below where its place begins its baseline lies (made relative below).
-    g.rise = set.down;
 }
+// A vertical line's character as set: where its drawing origin lies from the centre of the line's em column, and
+// how far below where its place begins its baseline lies (both made what the line keeps once it is set).
+inline ComposedUpright UprightAsSet(const SetCharacter& set) { return {set.centre, set.down}; }
 // A return or forced line break at `x`: no glyph, no advance.
-inline void SetBreak(ComposedGlyph& g, int32 index, double x) { g = {index, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0, 0, 0.0}; }
+inline void SetBreak(ComposedGlyph& g, int32 index, double x) { g = {index, 0, kFalse, x, 0.0, kFalse, kFalse, 0, 0}; }
 }  // namespace
 
 void GlyphStore::MoveLine(std::size_t more)
@@ -200,23 +200,44 @@ void GlyphStore::MoveLine(std::size_t more)
     fUsed = 0;
 }
 
+// The places of glyphs `count` uprights take.
+constexpr std::size_t UprightPlaces(std::size_t count)
+{
+    return (count * sizeof(ComposedUpright) + sizeof(ComposedGlyph) - 1) / sizeof(ComposedGlyph);
+}
+static_assert(alignof(ComposedUpright) <= alignof(ComposedGlyph));
+
+void GlyphStore::SetUprights(std::span<const ComposedUpright> uprights)
+{
+    const std::size_t places = UprightPlaces(uprights.size());
+    if (Room() < places) MoveLine(places);
+    std::memcpy(static_cast<void*>(Data() + fSize), uprights.data(), uprights.size() * sizeof(ComposedUpright));
+    fUprights = places;
+}
+
 ComposedGlyphs GlyphStore::Keep()
 {
     if (fSize == 0) return {};
-    ComposedGlyphs kept(std::shared_ptr<ComposedGlyph>(fBlock, Data()), static_cast<int32>(fSize));
-    fUsed += fSize;
+    const auto* uprights = fUprights ? reinterpret_cast<const ComposedUpright*>(Data() + fSize) : nullptr;
+    ComposedGlyphs kept(std::shared_ptr<ComposedGlyph>(fBlock, Data()), static_cast<int32>(fSize), uprights);
+    fUsed += fSize + fUprights;
     fSize = 0;
+    fUprights = 0;
     return kept;
 }
 
 ComposedGlyphs GlyphStore::KeepShifted(const ComposedGlyphs& glyphs, int32 delta)
 {
+    const std::size_t n = glyphs.size();
+    const std::size_t places = n + (glyphs.fUpright ? UprightPlaces(n) : 0);
     fSize = 0;
-    if (Room() < glyphs.size()) MoveLine(glyphs.size());
+    fUprights = 0;
+    if (Room() < places) MoveLine(places);
     ComposedGlyph* into = Data();
-    std::memcpy(static_cast<void*>(into), glyphs.data(), glyphs.size() * sizeof(ComposedGlyph));
-    for (std::size_t k = 0; k < glyphs.size(); ++k) into[k].textIndex += delta;
-    fSize = glyphs.size();
+    std::memcpy(static_cast<void*>(into), glyphs.data(), n * sizeof(ComposedGlyph));
+    for (std::size_t k = 0; k < n; ++k) into[k].textIndex += delta;
+    fSize = n;
+    if (glyphs.fUpright) SetUprights({glyphs.fUpright, n});
     return Keep();
 }
 
@@ -266,6 +287,9 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
     if (ruby.Active()) ruby.StartLine(start);
     GlyphStore& glyphs = s.glyphs;
     glyphs.Open(static_cast<std::size_t>(std::max(0, end - start)));
+    const bool vertical = story.vertical;
+    std::vector<ComposedUpright>& uprights = s.uprights;
+    uprights.clear();
     BrokenLine line;
     const StoryText& text = story.text;
     double x = 0;
@@ -296,12 +320,16 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
                 if (breakAfter[k]) lastBreak = i + static_cast<int32>(k) + 1;
             }
             glyphs.Extend(k);
+            if (vertical) {
+                for (std::size_t j = 0; j < k; ++j) uprights.push_back(UprightAsSet(set[j]));
+            }
             i += static_cast<int32>(k);
             if (k < n || n == 0) break;
         }
         const char32_t c = text[static_cast<std::size_t>(i)];
         if (c == U'\r' || c == U'\n') {
             SetBreak(glyphs.Add(), i, x);
+            if (vertical) uprights.emplace_back();
             ++i;
             break;
         }
@@ -316,7 +344,10 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
             advance = 0;
             for (const SetCharacter& digit : setter.SetAt(i, *pageNumber)) advance += digit.advance;
         }
-        const auto add = [&] { SetGlyph(glyphs.Add(), i, x, advance, set); };
+        const auto add = [&] {
+            SetGlyph(glyphs.Add(), i, x, advance, set);
+            if (vertical) uprights.push_back(UprightAsSet(set));
+        };
         const double reach = withRuby ? ruby.EndWith(glyphs.Line(), i, advance, x) : x + advance;
         if (reach > limit && i > start) {
             if (IsSpace(c)) {
@@ -326,12 +357,14 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
                 ++i;
                 if (i < end && (text[static_cast<std::size_t>(i)] == U'\r' || text[static_cast<std::size_t>(i)] == U'\n')) {
                     SetBreak(glyphs.Add(), i, x);
+                    if (vertical) uprights.emplace_back();
                     ++i;
                 }
             } else if (lastBreak > start) {
                 std::size_t n = glyphs.Size();
                 while (n > 0 && glyphs.Data()[n - 1].textIndex >= lastBreak) --n;
                 glyphs.Shrink(n);
+                if (vertical) uprights.resize(n);
                 i = lastBreak;
             }
             break;
@@ -363,14 +396,17 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
     // A vertical line's glyphs across its em column: from its centre, as set, to from its left side; a character
     // without a glyph stands at the left side. An upright glyph's baseline: from where its place begins, as set, to
     // above the origin plus x. (Across a line, characters are set with neither.)
-    if (story.vertical) {
-        for (ComposedGlyph& g : laid) {
-            const bool faced = g.glyph || g.standIn || g.turned || g.rise > 0.0;  // set from a face
-            g.across = faced ? line.pointSize / 2 + g.across.Value() : 0.0;
-            g.rise = g.rise > 0.0 ? line.pointSize - g.rise : 0.0;
+    if (vertical) {
+        for (std::size_t k = 0; k < laid.size(); ++k) {
+            const ComposedGlyph& g = laid[k];
+            ComposedUpright& u = uprights[k];
+            const bool faced = g.glyph || g.standIn || g.turned || u.rise > 0.0;  // set from a face
+            u.across = faced ? line.pointSize / 2 + u.across.Value() : 0.0;
+            u.rise = u.rise > 0.0 ? line.pointSize - u.rise : 0.0;
         }
+        glyphs.SetUprights(uprights);
     }
-    line.glyphs = laid;
+    line.glyphs = glyphs.Line();
     return line;
 }
 
