@@ -12,7 +12,8 @@ bash scripts/install-deps.sh
 # not one process per case: the sanitizer runtime starts and the plug-ins load a few times per binary instead of
 # once per case. The build folder keeps this until `cmake --preset sanitize` sets one ctest test per case again.
 cmake --preset sanitize -DGALLEY_TEST_SHARDS=2
-cmake --preset default
+# The optimised build copies the demo fonts the sanitizer build made (the same sources), instead of cutting them again.
+cmake --preset default -DGALLEY_DEMO_FONTS_FROM="$PWD/build/sanitize/fonts/demo"
 # The tests that read only the source tree and the configured build (the reading-table generator's, the layering
 # and demo-target checks: label "source") run beside the build, the rest once it is built.
 source_log=build/sanitize/source-tests.log
