@@ -123,8 +123,14 @@ function(galley_assemble_plugins)
   _galley_plugin(Glossbank2020 GLOSSBANK_OBJECTS)
 endfunction()
 
+# Options added to what the tests' own sources are compiled with, after the build type's (the default preset sets
+# -O0: what it optimises is the code under test, in the host library, the modules and the plug-ins, while the
+# tests' sources, most of its compile time, gain little from the optimiser).
+set(GALLEY_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the tests' own sources, after the build type's")
+
 # What every test executable is compiled with (and the precompiled headers the tests share).
 function(_galley_test_settings name)
+  target_compile_options(${name} PRIVATE ${GALLEY_TEST_COMPILE_OPTIONS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     GALLEY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -133,6 +139,11 @@ function(_galley_test_settings name)
   galley_warnings(${name})
   galley_unity(${name})
 endfunction()
+
+# GALLEY_TEST_SHARDS (0 unless set): 0 registers every GoogleTest case as a ctest test of its own, run in a
+# process of its own (what a developer picks with ctest -R); a number N registers each test binary as N ctest tests
+# instead, each running a share of its cases in one process (what scripts/test.sh runs under the sanitizers).
+set(GALLEY_TEST_SHARDS 0 CACHE STRING "ctest tests per GoogleTest binary (0: one per test case)")
 
 function(galley_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -154,7 +165,19 @@ function(galley_test name)
     target_precompile_headers(${name} REUSE_FROM galley_test_headers)
     target_compile_options(${name} PRIVATE -Wno-error=invalid-pch)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+  if(GALLEY_TEST_SHARDS GREATER 0)
+    # The binary runs whole in GALLEY_TEST_SHARDS processes, each taking its share of the tests (GoogleTest's
+    # sharding): a sanitizer starts, and the plug-ins load, once per shard instead of once per test. A failing
+    # test is named in its shard's output ("[  FAILED  ]", or the "[ RUN      ]" line before a sanitizer's report).
+    math(EXPR last "${GALLEY_TEST_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}.shard${shard} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+      set_tests_properties(${name}.shard${shard} PROPERTIES LABELS unit
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${GALLEY_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+  endif()
   # Listed for scripts/test-binaries.sh, which runs each binary whole: "folder<TAB>binary", the folder the
   # tests of ctest run in.
   set_property(GLOBAL APPEND PROPERTY GALLEY_TEST_BINARIES "${CMAKE_CURRENT_BINARY_DIR}	$<TARGET_FILE:${name}>")

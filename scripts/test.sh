@@ -8,8 +8,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake --preset sanitize
-cmake --preset default
+# Under the sanitizers each test binary runs as a few ctest tests of its share of the cases (GoogleTest's shards),
+# not one process per case: the sanitizer runtime starts and the plug-ins load a few times per binary instead of
+# once per case. The build folder keeps this until `cmake --preset sanitize` sets one ctest test per case again.
+cmake --preset sanitize -DGALLEY_TEST_SHARDS=2
+# The optimised build copies the demo fonts the sanitizer build made (the same sources), instead of cutting them again.
+cmake --preset default -DGALLEY_DEMO_FONTS_FROM="$PWD/build/sanitize/fonts/demo"
 # The tests that read only the source tree and the configured build (the reading-table generator's, the layering
 # and demo-target checks: label "source") run beside the build, the rest once it is built.
 source_log=build/sanitize/source-tests.log
@@ -25,8 +29,9 @@ trap - EXIT
 cat "$source_log"
 ctest --preset sanitize -j "$(nproc)" -LE '^source$'
 # Fuzzing: a crash fails the run. The coverage-guided pass (libFuzzer, clang) is scripts/fuzz.sh --coverage.
-# One target per processor at a time, each for its full 20 s.
-bash scripts/fuzz.sh build/sanitize 20
+# One target per processor at a time, each over its whole corpus and then mutations for 8 s (ctest's run above
+# replayed each corpus with a fixed set of mutations).
+bash scripts/fuzz.sh build/sanitize 8
 # The optimised build: the unit tests once more, whole and shuffled, where assertions are off and the optimiser
 # may use what the code leaves undefined; then the benchmarks' smoke run.
 cmake --build --preset default

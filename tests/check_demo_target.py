@@ -23,13 +23,14 @@ OUTPUT = re.compile(r"\s-o\s+(\S+)")
 
 
 def outputs(commands):
-    """What each command of the build writes: its -o argument, or the folder the font maker writes to."""
+    """What each command of the build writes: its -o argument, or the folder the font maker writes (or another
+    build's demo fonts are copied) to."""
     found = []
     for line in commands.splitlines():
         found += OUTPUT.findall(line)
-        demo_fonts = re.search(r"make-font-fixtures\.py --demo (\S+)", line)
+        demo_fonts = re.search(r"make-font-fixtures\.py --demo (\S+)|-E copy_directory \S+/fonts/demo (\S+)", line)
         if demo_fonts:
-            found.append(demo_fonts.group(1))
+            found.append(demo_fonts.group(1) or demo_fonts.group(2))
     return found
 
 
