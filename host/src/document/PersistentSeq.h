@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -633,10 +634,10 @@ public:
         if constexpr (kByFinger) {
             // In the leaf of the last edit in place (the next character of edits made one after another): the
             // way down is the one remembered.
-            const Finger& f = fFinger;
-            if (f.root == fRoot.get() && f.leafNode && k >= f.before) {
-                const auto* leaf = static_cast<const Leaf*>(f.leafNode);
-                if (k < f.before + key(leaf->measure)) return FindInLeaf(k, key, leaf, f, place);
+            const Finger* f = fFinger.kept;
+            if (f && f->root == fRoot.get() && f->leafNode && k >= f->before) {
+                const auto* leaf = static_cast<const Leaf*>(f->leafNode);
+                if (k < f->before + key(leaf->measure)) return FindInLeaf(k, key, leaf, *f, place);
             }
         }
         const Node* node = fRoot.get();
@@ -1414,7 +1415,7 @@ private:
 
     // The way down to the leaf of the last edit in place (see LeafFinger): kept while every change of the list
     // since left that way as it was. Each change that may not (a leaf split or joined, nodes copied, the root
-    // replaced) forgets it first; a copy of the list shares the nodes and reads them the same way.
+    // replaced) forgets it first.
     struct Finger {
         static constexpr std::size_t kMaxDepth = 6;
         const Node* root = nullptr;  // of the list when the finger was taken (a list moved from has none)
@@ -1426,16 +1427,48 @@ private:
         std::size_t start = 0;  // the index of the leaf's first element
         int64_t before = 0;  // the key of the elements before the leaf
     };
+    // Where the list keeps its finger: apart, made at its first edit in place, so that a list (a story's strand,
+    // in the array of its record) is no larger and a copy of a record copies none. A copy of the list starts
+    // without one; a list moved takes it along.
+    class FingerRoom {
+    public:
+        FingerRoom() = default;
+        FingerRoom(const FingerRoom&) noexcept {}
+        FingerRoom(FingerRoom&& other) noexcept : kept(std::exchange(other.kept, nullptr)) {}
+        FingerRoom& operator=(const FingerRoom&) noexcept
+        {
+            if (kept) kept->leafNode = nullptr;
+            return *this;
+        }
+        FingerRoom& operator=(FingerRoom&& other) noexcept
+        {
+            if (this != &other) {
+                delete kept;
+                kept = std::exchange(other.kept, nullptr);
+            }
+            return *this;
+        }
+        ~FingerRoom() { delete kept; }
+        Finger* kept = nullptr;
+    };
     struct NoFinger {};
     static constexpr bool kFinger = LeafFinger<T>::kKept;
     void Forget()
     {
-        if constexpr (kFinger) fFinger.leafNode = nullptr;
+        if constexpr (kFinger) {
+            if (fFinger.kept) fFinger.kept->leafNode = nullptr;
+        }
     }
     void Remember(const Place& place)
     {
         if constexpr (kFinger) {
-            Finger& f = fFinger;
+            if (!fFinger.kept) {
+                if (!place.byFingerKey || place.depth > Finger::kMaxDepth) return;
+                // Without memory for it the list goes on without a finger.
+                fFinger.kept = new (std::nothrow) Finger;
+                if (!fFinger.kept) return;
+            }
+            Finger& f = *fFinger.kept;
             // Found by the finger itself: the way it holds.
             if (f.leafNode == place.leafNode && f.root == fRoot.get()) return;
             if (!place.byFingerKey || place.depth > Finger::kMaxDepth) {
@@ -1490,7 +1523,7 @@ private:
     }
 
     Ref fRoot;
-    [[no_unique_address]] std::conditional_t<kFinger, Finger, NoFinger> fFinger;
+    [[no_unique_address]] std::conditional_t<kFinger, FingerRoom, NoFinger> fFinger;
 };
 
 template <class T, class M, class Memory>
