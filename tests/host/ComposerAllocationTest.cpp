@@ -1,7 +1,7 @@
-// Composing allocates what the composition holds (each line's glyphs, the list of lines) and nothing per
-// character or per line besides, once the faces and the composer's room are warm: a story twice as long makes
-// as many more allocations as it has more lines, give or take the composition's lists growing once more. The
-// program counts the allocations made through operator new while a composition is made.
+// Composing allocates what the composition holds (the blocks its lines' glyphs are kept in, the list of lines)
+// and nothing per character or per line, once the faces and the composer's room are warm: a story twice as long
+// makes a few more allocations, as the blocks and the composition's lists grow once more. The program counts the
+// allocations made through operator new while a composition is made.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -67,10 +67,9 @@ protected:
         const Counted small = Compose(3000, vertical), large = Compose(6000, vertical);
         ASSERT_GT(small.lines, 50u);
         ASSERT_GT(large.lines, small.lines + 50);
-        // One allocation a line for its glyphs, and a few more as the lists of lines and the composer's room grow.
-        const auto beyondLines = [](const Counted& c) { return static_cast<long>(c.allocations) - static_cast<long>(c.lines); };
-        EXPECT_GE(beyondLines(small), 0) << "every line holds its glyphs";
-        EXPECT_LE(beyondLines(large) - beyondLines(small), 16)
+        // A few allocations more as the blocks of glyphs, the lists of lines and the composer's room grow: none a line.
+        EXPECT_LT(small.allocations, small.lines) << "the lines' glyphs are kept in blocks they share";
+        EXPECT_LE(static_cast<long>(large.allocations) - static_cast<long>(small.allocations), 16)
             << "small: " << small.allocations << " allocations for " << small.lines << " lines; large: " << large.allocations << " for "
             << large.lines;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 #include <sstream>
@@ -316,8 +317,10 @@ std::string FirstDifference(const Composition& a, const Composition& b)
                         l.height == m.height && l.pointSize == m.pointSize && l.vertical == m.vertical &&
                         l.glyphs.Length() == m.glyphs.Length();
             for (int32 g = 0; same && g < l.glyphs.Length(); ++g) {
-                same = l.glyphs[g].textIndex == m.glyphs[g].textIndex && l.glyphs[g].x == m.glyphs[g].x &&
-                       l.glyphs[g].advance == m.glyphs[g].advance;
+                const auto k = static_cast<std::size_t>(g);
+                same = l.glyphs[k].textIndex == m.glyphs[k].textIndex && l.glyphs[k].x == m.glyphs[k].x &&
+                       l.glyphs[k].advance == m.glyphs[k].advance && l.glyphs.Across(k) == m.glyphs.Across(k) &&
+                       l.glyphs.Rise(k) == m.glyphs.Rise(k);
             }
             same = same && l.ruby.Length() == m.ruby.Length();
             for (int32 r = 0; same && r < l.ruby.Length(); ++r) {
@@ -497,6 +500,54 @@ TEST_F(RecomposeTest, ALineThatShrinksMovesBackIntoTheFrameItNowFits)
     ASSERT_GE(small.lines.size(), 2u);
     EXPECT_EQ(small.lines[1].frame, small.lines[0].frame);
     EXPECT_EQ(FirstDifference(small, Doc().ComposeAfresh(story)), "");
+}
+
+TEST_F(RecomposeTest, ACompositionCopiedOutKeepsItsGlyphsThroughTheRecompositionsAfter)
+{
+    // Words inserted into the first paragraph move every line after it: the lines taken from the composition
+    // before are shifted, in place where nothing else holds their glyphs, and a copy of that composition (which
+    // shares them) keeps the text indices it had, and a vertical line's uprights.
+    struct Placed {
+        int32 textIndex;
+        double across, rise;
+        bool operator==(const Placed&) const = default;
+    };
+    const auto placed = [](const Composition& c) {
+        std::vector<Placed> all;
+        for (const ComposedLine& line : c.lines) {
+            for (std::size_t k = 0; k < line.glyphs.size(); ++k) {
+                all.push_back({line.glyphs[k].textIndex, line.glyphs.Across(k).Value(), line.glyphs.Rise(k).Value()});
+            }
+        }
+        return all;
+    };
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "vertical" : "across");
+        const UID frame = docs.AddTextFrame(1, PMRect(10, 10, 400, 400), Text(120), 1);
+        const UID story = docs.StoryOf(frame);
+        if (vertical) {
+            InterfacePtr<IVerticalStory> v(Ref(story), UseDefaultIID());
+            ASSERT_EQ(v->SetVertical(kTrue), kSuccess);
+        }
+        InterfacePtr<ITextModelCmds> cmds(db, story, UseDefaultIID());
+        for (const bool copied : {false, true, false}) {
+            SCOPED_TRACE(copied ? "a copy held" : "no copy held");
+            const std::optional<Composition> before = copied ? std::optional<Composition>(Doc().Compose(story)) : std::nullopt;
+            const std::vector<Placed> was = placed(Doc().Compose(story));
+            ASSERT_GT(Doc().Compose(story).lines.size(), 10u);
+            EXPECT_EQ(std::any_of(was.begin(), was.end(), [](const Placed& p) { return p.rise > 0; }), vertical);
+            Process(cmds->InsertCmd(2, WideString(std::string_view("more "))));
+            const Composition& after = Doc().Compose(story);
+            EXPECT_EQ(FirstDifference(after, Doc().ComposeAfresh(story)), "");
+            EXPECT_EQ(after.lines.back().glyphs.back().textIndex, was.back().textIndex + 5);
+            if (before) {
+                EXPECT_EQ(placed(*before), was);
+                EXPECT_EQ(before->lines.back().textStart + before->lines.back().span - 1, before->lines.back().glyphs.back().textIndex);
+            }
+        }
+        db = docs.New("Next", 300, 400);
+        docs.AddSpread(1);
+    }
 }
 
 TEST_F(RecomposeTest, ChangesOutsideTheStoryRecomposeIt)

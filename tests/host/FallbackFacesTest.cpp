@@ -116,7 +116,7 @@ TEST_F(FallbackFacesTest, DownAVerticalLinePunctuationTakesTheVerticalFormsOfThe
         EXPECT_NE(g.standInGlyph, f::NominalGlyph(*face, text[static_cast<std::size_t>(k)])) << "a vertical form";
         EXPECT_FALSE(g.turned);
         EXPECT_NEAR(g.advance.Value(), 10, 1e-9);
-        EXPECT_GT(g.rise.Value(), 0) << "its baseline in its em box";
+        EXPECT_GT(line.glyphs.Rise(g).Value(), 0) << "its baseline in its em box";
     }
     const std::string svg = docs.RenderSvg();
     for (const char* c : {"\uFF0C", "\u3002", "\u201C", "\u201D", "\u3001"}) {
@@ -168,7 +168,7 @@ TEST_F(FallbackFacesTest, TextMarkedUprightStandsUprightDownAVerticalLineUntilTh
     const ComposedLine upright = Line(story);
     for (int k : {0, 1}) {
         EXPECT_NEAR(upright.glyphs[k].advance.Value(), 10, 1e-9) << "its vertical advance, an em";
-        EXPECT_GT(upright.glyphs[k].rise.Value(), 0) << "standing in its em box";
+        EXPECT_GT(upright.glyphs.Rise(static_cast<std::size_t>(k)).Value(), 0) << "standing in its em box";
     }
     styles.ClearLocal(story, 0, 2, "vertical");
     EXPECT_EQ(turned(), (std::vector<bool>{true, true, false}));

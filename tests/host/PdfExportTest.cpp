@@ -434,8 +434,8 @@ TEST_F(PdfExportTest, WithNoFontFolderAVerticalLineSetsItsCharactersInTheSystemF
     const ComposedLine line = lines->GetLine(0);
     EXPECT_FALSE(line.glyphs[0].turned);
     EXPECT_NEAR(line.glyphs[0].advance.Value(), 12, 1e-9);
-    EXPECT_NEAR(line.glyphs[0].across.Value(), 0, 1e-6) << "an em wide, across the whole column";
-    EXPECT_NEAR(line.glyphs[0].rise.Value(), 0.12 * 12, 1e-6) << "its em box 0.88 em above its baseline";
+    EXPECT_NEAR(line.glyphs.Across(0).Value(), 0, 1e-6) << "an em wide, across the whole column";
+    EXPECT_NEAR(line.glyphs.Rise(0).Value(), 0.12 * 12, 1e-6) << "its em box 0.88 em above its baseline";
     for (int32 k : {1, 2}) {
         EXPECT_TRUE(line.glyphs[k].turned) << k;
         EXPECT_EQ(line.glyphs[k].glyph, 0) << "drawn as the character, in the system face";

@@ -254,8 +254,8 @@ TEST_F(ShapingTest, VerticalLinesSetCjkUprightInItsVerticalFormsAndLatinTurned)
     // centred in it; turned ones with their baseline so that the em box's top (8.8) and bottom (-1.2) lie
     // evenly about its middle: 6 - (8.8 - 1.2) / 2 = 2.2.
     ASSERT_EQ(line.pointSize, 12.0);
-    EXPECT_NEAR(line.glyphs[0].across.Value(), 1, 1e-9);
-    EXPECT_NEAR(line.glyphs[5].across.Value(), 2.2, 1e-9);
+    EXPECT_NEAR(line.glyphs.Across(0).Value(), 1, 1e-9);
+    EXPECT_NEAR(line.glyphs.Across(5).Value(), 2.2, 1e-9);
 
     // Drawn: the turned glyph's outline turned 90° clockwise from where its place begins, one em above the
     // origin plus its x; the vertical form's own outline upright.

@@ -232,10 +232,8 @@ void Document::LogRecordChange(UID uid)
 std::optional<std::vector<UID>> Document::Touched() const
 {
     if (fChangeLogFull) return std::nullopt;
-    std::vector<UID> uids = fChangeLog;
-    std::sort(uids.begin(), uids.end());
-    uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
-    return uids;
+    // A command of many changes most often changes records made one after another: one bit each over their range.
+    return UIDSet(fChangeLog).Sorted();
 }
 
 bool Document::ChangedSinceClear(UID uid) const

@@ -443,8 +443,9 @@ void Document::DeleteItems(const std::vector<UID>& uids)
             Remove(u);
         }
     }
-    std::stable_sort(unlinked.begin(), unlinked.end(),
-                     [](const auto& a, const auto& b) { return a.first.Get() < b.first.Get(); });
+    // Most often all have one parent (a selection on one layer): nothing to order.
+    const auto byParent = [](const auto& a, const auto& b) { return a.first.Get() < b.first.Get(); };
+    if (!std::is_sorted(unlinked.begin(), unlinked.end(), byParent)) std::stable_sort(unlinked.begin(), unlinked.end(), byParent);
     for (auto group = unlinked.begin(); group != unlinked.end();) {
         const UID parent = group->first;
         auto end = std::find_if(group, unlinked.end(), [&](const auto& p) { return p.first != parent; });

@@ -2,6 +2,7 @@
 // Commands made by the host itself: an action run by the command processor like any other command.
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <span>
@@ -176,17 +177,89 @@ private:
     const SetCharacter* fSet = nullptr;  // its characters as set
 };
 
+// Where the lines a breaker sets keep their glyphs: one after another in blocks the lines share (ComposedGlyphs),
+// each block twice as large as the one before up to kLargestBlock glyphs, and no larger than the text left to set
+// asks. The line being broken is written at the end of the block in use, a vertical line's uprights after its
+// glyphs once it is set; it is kept there, or the next line is written over it. A line that outgrows the room left
+// moves to a new block.
+class GlyphStore {
+public:
+    static constexpr std::size_t kFirstBlock = 256;
+    static constexpr std::size_t kLargestBlock = 16384;
+    GlyphStore() = default;
+    GlyphStore(const GlyphStore&) = delete;
+    GlyphStore& operator=(const GlyphStore&) = delete;
+
+    // Starts a line over the one not kept, with about `left` characters left to set (it sizes the next block).
+    void Open(std::size_t left)
+    {
+        fSize = 0;
+        fUprights = 0;
+        fLeft = left;
+    }
+    std::size_t Size() const { return fSize; }
+    // How many more glyphs the line takes where it is (Extend).
+    std::size_t Room() const { return fCapacity - fUsed - fSize; }
+    // The line's glyphs; written in place up to Room() past their end, then counted in with Extend.
+    ComposedGlyph* Data() { return fBlock.get() + fUsed; }
+    std::span<ComposedGlyph> Line() { return {Data(), fSize}; }
+    void Extend(std::size_t written) { fSize += written; }
+    // One more glyph at the line's end, its fields to be written by the caller.
+    ComposedGlyph& Add()
+    {
+        if (Room() == 0) MoveLine(1);
+        return Data()[fSize++];
+    }
+    void Shrink(std::size_t size) { fSize = size; }
+    // Where the line's glyphs lie across it (a vertical line's, one a glyph), written after them once the line is
+    // set: the line may move, so that Data() and Line() are to be asked again.
+    void SetUprights(std::span<const ComposedUpright> uprights);
+    // The line as it stands, kept: the next line starts after it.
+    ComposedGlyphs Keep();
+    // A copy of `glyphs` (with its uprights) kept as a line of its own, each text index moved by `delta`.
+    ComposedGlyphs KeepShifted(const ComposedGlyphs& glyphs, int32 delta);
+
+    // Whether the blocks the glyphs of `lines` are kept in are shared by nothing but the lines of `holders` (which
+    // hold `lines`; a line's glyphs may be empty), so that the composer may change them in place.
+    static bool HeldOnlyBy(std::span<const ComposedLine> lines, std::initializer_list<std::span<const ComposedLine>> holders);
+    // Moves each text index of `glyphs` by `delta` in place: for glyphs whose blocks only their own
+    // composition's lines hold (HeldOnlyBy).
+    static void Shift(const ComposedGlyphs& glyphs, int32 delta)
+    {
+        ComposedGlyph* g = glyphs.fFirst.get();
+        for (int32 k = 0; k < glyphs.fCount; ++k) g[k].textIndex += delta;
+    }
+
+private:
+    // A new block for the open line with room for `more` glyphs after it; the lines kept keep the old one.
+    void MoveLine(std::size_t more);
+    static bool SameBlock(const ComposedGlyphs& a, const ComposedGlyphs& b)
+    {
+        return !a.fFirst.owner_before(b.fFirst) && !b.fFirst.owner_before(a.fFirst);
+    }
+    static long Holders(const ComposedGlyphs& g) { return g.fFirst.use_count(); }
+
+    std::shared_ptr<ComposedGlyph> fBlock;
+    std::size_t fCapacity = 0;  // glyphs the block holds
+    std::size_t fUsed = 0;      // glyphs of the lines kept in it
+    std::size_t fSize = 0;      // glyphs of the open line
+    std::size_t fUprights = 0;  // places of glyphs its uprights take after them
+    std::size_t fLeft = 0;
+};
+
 // One line broken from text[start, end) for a column of `width`.
 struct BrokenLine {
     int32 span = 0;
     double width = 0;
     double pointSize = kDefaultPointSize;
-    K2Vector<ComposedGlyph> glyphs;  // their places along the line, opened up where ruby needs room
+    // Their places along the line, opened up where ruby needs room: the breaker's open line, written over by the
+    // next line it breaks unless kept (LineBreaker::Keep).
+    std::span<const ComposedGlyph> glyphs;
     K2Vector<ComposedRuby> ruby;
 };
 // Breaks the lines of a story one after another, keeping from line to line what setting them reads and the room
-// it works in (the break opportunities of its paragraphs, the characters as set, the ruby, the text's size), so
-// that once its room is as large as its longest line, a line allocates nothing but its own glyphs.
+// it works in (the break opportunities of its paragraphs, the characters as set, the ruby, the text's size, the
+// blocks the lines' glyphs are kept in), so that a line allocates nothing of its own but its ruby.
 class LineBreaker {
 public:
     LineBreaker(const Document& doc, const Record& story);
@@ -196,6 +269,10 @@ public:
     // One line broken from text[start, end) for a column of `width`. A page-number marker is as wide as
     // `pageNumber`, the number it shows where the line is set (half an em where that is not known).
     BrokenLine Break(int32 start, int32 end, double width, const std::u32string* pageNumber = nullptr);
+    // The glyphs of the line broken last, kept for a composed line: the next line is set after them.
+    ComposedGlyphs Keep();
+    // Where the lines' glyphs are kept.
+    GlyphStore& Glyphs();
 
 private:
     struct State;

@@ -56,7 +56,7 @@ PMPoint DrawnOrigin(const ComposedLine& line, const ComposedGlyph& g)
 {
     if (!line.vertical) return GlyphOrigin(line, g);
     const PMReal down = g.turned ? line.origin.Y() + g.x - line.pointSize : GlyphOrigin(line, g).Y();
-    return PMPoint(line.origin.X() + g.across, down);
+    return PMPoint(line.origin.X() + line.glyphs.Across(g), down);
 }
 
 // The rule drawn for dashes the font has no one glyph for, `length` along the line from where the first one's

@@ -67,6 +67,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -158,7 +159,8 @@ struct LineBreaker::State {
     styles::MetricsCursor metrics;
     LineSetter setter;
     RubySetter ruby;
-    K2Vector<ComposedGlyph> glyphs;  // the line being broken
+    GlyphStore glyphs;  // the lines' glyphs, the line being broken at their end
+    std::vector<ComposedUpright> uprights;  // a vertical line's, one a glyph while it is broken
 };
 
 namespace {
@@ -171,23 +173,107 @@ inline void SetGlyph(ComposedGlyph& g, int32 index, double x, double advance, co
     g.turned = set.turned ? kTrue : kFalse;
     g.x = x;
     g.advance = advance;
-    // Where its drawing origin lies from the centre of the line's em column (made absolute below).
-    g.across = set.centre;
     g.joined = set.joined ? kTrue : kFalse;
     g.rule = set.rule ? kTrue : kFalse;
     g.standIn = set.standIn;
     g.standInGlyph = set.standInGlyph;
-    // As set, how far below where its place begins its baseline lies (made relative below).
-    g.rise = set.down;
 }
-inline void AddGlyph(K2Vector<ComposedGlyph>& glyphs, int32 index, double x, double advance, const SetCharacter& set)
-{
-    SetGlyph(glyphs.emplace_back(), index, x, advance, set);
-}
+// A vertical line's character as set: where its drawing origin lies from the centre of the line's em column, and
+// how far below where its place begins its baseline lies (both made what the line keeps once it is set).
+inline ComposedUpright UprightAsSet(const SetCharacter& set) { return {set.centre, set.down}; }
+// A return or forced line break at `x`: no glyph, no advance.
+inline void SetBreak(ComposedGlyph& g, int32 index, double x) { g = {index, 0, kFalse, x, 0.0, kFalse, kFalse, 0, 0}; }
 }  // namespace
+
+void GlyphStore::MoveLine(std::size_t more)
+{
+    const std::size_t need = fSize + more;
+    // Twice the block before, no more than the text left asks, and room for the line however long.
+    const std::size_t grown = fCapacity == 0 ? kFirstBlock : std::min(kLargestBlock, 2 * fCapacity);
+    const std::size_t capacity = std::max(need, std::min(grown, fLeft + 1));
+    // The glyphs are written before they are read: the block is not filled first.
+    std::shared_ptr<ComposedGlyph> block(static_cast<ComposedGlyph*>(::operator new(capacity * sizeof(ComposedGlyph))),
+                                         [](ComposedGlyph* p) { ::operator delete(p); });
+    if (fSize > 0) std::memcpy(static_cast<void*>(block.get()), Data(), fSize * sizeof(ComposedGlyph));
+    fBlock = std::move(block);
+    fCapacity = capacity;
+    fUsed = 0;
+}
+
+// The places of glyphs `count` uprights take.
+constexpr std::size_t UprightPlaces(std::size_t count)
+{
+    return (count * sizeof(ComposedUpright) + sizeof(ComposedGlyph) - 1) / sizeof(ComposedGlyph);
+}
+static_assert(alignof(ComposedUpright) <= alignof(ComposedGlyph));
+
+void GlyphStore::SetUprights(std::span<const ComposedUpright> uprights)
+{
+    const std::size_t places = UprightPlaces(uprights.size());
+    if (Room() < places) MoveLine(places);
+    std::memcpy(static_cast<void*>(Data() + fSize), uprights.data(), uprights.size() * sizeof(ComposedUpright));
+    fUprights = places;
+}
+
+ComposedGlyphs GlyphStore::Keep()
+{
+    if (fSize == 0) return {};
+    const auto* uprights = fUprights ? reinterpret_cast<const ComposedUpright*>(Data() + fSize) : nullptr;
+    ComposedGlyphs kept(std::shared_ptr<ComposedGlyph>(fBlock, Data()), static_cast<int32>(fSize), uprights);
+    fUsed += fSize + fUprights;
+    fSize = 0;
+    fUprights = 0;
+    return kept;
+}
+
+ComposedGlyphs GlyphStore::KeepShifted(const ComposedGlyphs& glyphs, int32 delta)
+{
+    const std::size_t n = glyphs.size();
+    const std::size_t places = n + (glyphs.fUpright ? UprightPlaces(n) : 0);
+    fSize = 0;
+    fUprights = 0;
+    if (Room() < places) MoveLine(places);
+    ComposedGlyph* into = Data();
+    std::memcpy(static_cast<void*>(into), glyphs.data(), n * sizeof(ComposedGlyph));
+    for (std::size_t k = 0; k < n; ++k) into[k].textIndex += delta;
+    fSize = n;
+    if (glyphs.fUpright) SetUprights({glyphs.fUpright, n});
+    return Keep();
+}
+
+bool GlyphStore::HeldOnlyBy(std::span<const ComposedLine> lines, std::initializer_list<std::span<const ComposedLine>> holders)
+{
+    // The blocks of `lines` (a few: lines follow each other through them), each with the lines that hold it.
+    struct Block {
+        const ComposedGlyphs* glyphs;
+        long lines;
+    };
+    std::vector<Block> blocks;
+    const auto find = [&](const ComposedGlyphs& g, std::size_t& last) -> Block* {
+        if (last < blocks.size() && SameBlock(*blocks[last].glyphs, g)) return &blocks[last];
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            if (SameBlock(*blocks[b].glyphs, g)) return &blocks[last = b];
+        }
+        return nullptr;
+    };
+    std::size_t last = 0;
+    for (const ComposedLine& line : lines) {
+        if (!line.glyphs.empty() && !find(line.glyphs, last)) blocks.push_back({&line.glyphs, 0});
+    }
+    for (const std::span<const ComposedLine> holder : holders) {
+        for (const ComposedLine& line : holder) {
+            if (line.glyphs.empty()) continue;
+            if (Block* b = find(line.glyphs, last)) ++b->lines;
+        }
+    }
+    return std::all_of(blocks.begin(), blocks.end(), [](const Block& b) { return Holders(*b.glyphs) == b.lines; });
+}
 
 LineBreaker::LineBreaker(const Document& doc, const Record& story) : fState(std::make_unique<State>(doc, story)) {}
 LineBreaker::~LineBreaker() = default;
+
+ComposedGlyphs LineBreaker::Keep() { return fState->glyphs.Keep(); }
+GlyphStore& LineBreaker::Glyphs() { return fState->glyphs; }
 
 BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u32string* pageNumber)
 {
@@ -199,8 +285,11 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
     LineSetter& setter = s.setter;
     RubySetter& ruby = s.ruby;
     if (ruby.Active()) ruby.StartLine(start);
-    K2Vector<ComposedGlyph>& glyphs = s.glyphs;
-    glyphs.clear();
+    GlyphStore& glyphs = s.glyphs;
+    glyphs.Open(static_cast<std::size_t>(std::max(0, end - start)));
+    const bool vertical = story.vertical;
+    std::vector<ComposedUpright>& uprights = s.uprights;
+    uprights.clear();
     BrokenLine line;
     const StoryText& text = story.text;
     double x = 0;
@@ -219,10 +308,8 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
             const std::span<const SetCharacter> set = setter.From(i);
             const std::span<const char> breakAfter = breaks->From(i + 1, end);
             // Placed into the room kept for lines: where it is full, the next character is placed below as one more.
-            const std::size_t n = std::min({chars.size(), set.size(), breakAfter.size(), glyphs.capacity() - glyphs.size()});
-            const std::size_t placed = glyphs.size();
-            glyphs.resize(placed + n);
-            ComposedGlyph* const into = glyphs.data() + placed;
+            const std::size_t n = std::min({chars.size(), set.size(), breakAfter.size(), glyphs.Room()});
+            ComposedGlyph* const into = glyphs.Data() + glyphs.Size();
             std::size_t k = 0;
             for (; k < n; ++k) {
                 const char32_t c = chars[k];
@@ -232,13 +319,17 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
                 x += advance;
                 if (breakAfter[k]) lastBreak = i + static_cast<int32>(k) + 1;
             }
-            glyphs.resize(placed + k);
+            glyphs.Extend(k);
+            if (vertical) {
+                for (std::size_t j = 0; j < k; ++j) uprights.push_back(UprightAsSet(set[j]));
+            }
             i += static_cast<int32>(k);
             if (k < n || n == 0) break;
         }
         const char32_t c = text[static_cast<std::size_t>(i)];
         if (c == U'\r' || c == U'\n') {
-            glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0, 0, 0.0});
+            SetBreak(glyphs.Add(), i, x);
+            if (vertical) uprights.emplace_back();
             ++i;
             break;
         }
@@ -253,8 +344,11 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
             advance = 0;
             for (const SetCharacter& digit : setter.SetAt(i, *pageNumber)) advance += digit.advance;
         }
-        const auto add = [&] { AddGlyph(glyphs, i, x, advance, set); };
-        const double reach = withRuby ? ruby.EndWith(glyphs, i, advance, x) : x + advance;
+        const auto add = [&] {
+            SetGlyph(glyphs.Add(), i, x, advance, set);
+            if (vertical) uprights.push_back(UprightAsSet(set));
+        };
+        const double reach = withRuby ? ruby.EndWith(glyphs.Line(), i, advance, x) : x + advance;
         if (reach > limit && i > start) {
             if (IsSpace(c)) {
                 // A space that overflows hangs at the line's end, and so does a return or break right after it:
@@ -262,11 +356,15 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
                 add();
                 ++i;
                 if (i < end && (text[static_cast<std::size_t>(i)] == U'\r' || text[static_cast<std::size_t>(i)] == U'\n')) {
-                    glyphs.push_back({i, 0, kFalse, x, 0.0, 0.0, kFalse, kFalse, 0, 0, 0.0});
+                    SetBreak(glyphs.Add(), i, x);
+                    if (vertical) uprights.emplace_back();
                     ++i;
                 }
             } else if (lastBreak > start) {
-                while (!glyphs.empty() && glyphs.back().textIndex >= lastBreak) glyphs.pop_back();
+                std::size_t n = glyphs.Size();
+                while (n > 0 && glyphs.Data()[n - 1].textIndex >= lastBreak) --n;
+                glyphs.Shrink(n);
+                if (vertical) uprights.resize(n);
                 i = lastBreak;
             }
             break;
@@ -277,10 +375,11 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
         if (i < end && breaks->Before(i, end)) lastBreak = i;
     }
     line.span = i - start;
-    if (withRuby) line.ruby = ruby.Set(glyphs);
+    const std::span<ComposedGlyph> laid = glyphs.Line();
+    if (withRuby) line.ruby = ruby.Set(laid);
     // Width: what draws, without trailing spaces and the closing return or break.
     double w = 0;
-    for (auto it = glyphs.rbegin(); it != glyphs.rend(); ++it) {
+    for (auto it = laid.rbegin(); it != laid.rend(); ++it) {
         const char32_t c = text[static_cast<std::size_t>(it->textIndex)];
         if (IsSpace(c) || c == U'\r' || c == U'\n') continue;
         w = (it->x + it->advance).Value();
@@ -297,14 +396,17 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
     // A vertical line's glyphs across its em column: from its centre, as set, to from its left side; a character
     // without a glyph stands at the left side. An upright glyph's baseline: from where its place begins, as set, to
     // above the origin plus x. (Across a line, characters are set with neither.)
-    if (story.vertical) {
-        for (ComposedGlyph& g : glyphs) {
-            const bool faced = g.glyph || g.standIn || g.turned || g.rise > 0.0;  // set from a face
-            g.across = faced ? line.pointSize / 2 + g.across.Value() : 0.0;
-            g.rise = g.rise > 0.0 ? line.pointSize - g.rise : 0.0;
+    if (vertical) {
+        for (std::size_t k = 0; k < laid.size(); ++k) {
+            const ComposedGlyph& g = laid[k];
+            ComposedUpright& u = uprights[k];
+            const bool faced = g.glyph || g.standIn || g.turned || u.rise > 0.0;  // set from a face
+            u.across = faced ? line.pointSize / 2 + u.across.Value() : 0.0;
+            u.rise = u.rise > 0.0 ? line.pointSize - u.rise : 0.0;
         }
+        glyphs.SetUprights(uprights);
     }
-    line.glyphs.assign(glyphs.begin(), glyphs.end());
+    line.glyphs = glyphs.Line();
     return line;
 }
 
@@ -458,7 +560,7 @@ public:
             line.width = bl.width;
             line.height = h;
             line.pointSize = bl.pointSize;
-            line.glyphs = std::move(bl.glyphs);
+            line.glyphs = fLines.Keep();
             line.ruby = std::move(bl.ruby);
             pos += bl.span;
             at.along += fVertical ? -h : h;
@@ -645,11 +747,16 @@ private:
             return false;
         }
         const std::size_t oldParts = was.parts, newParts = fC.tableParts.size();
+        // The lines taken are shifted in place, unless a line copied out of a composition still shares their
+        // glyphs: then they take shifted copies, and what the copy holds stays as it was.
+        const std::span<const ComposedLine> taken(lines.begin() + static_cast<std::ptrdiff_t>(reuse.search), lines.end());
+        const bool inPlace = reuse.delta == 0 || GlyphStore::HeldOnlyBy(taken, {fC.lines, lines});
         for (std::size_t k = reuse.search; k < lines.size(); ++k) {
             ComposedLine& line = lines[k];
             if (reuse.delta != 0) {
                 line.textStart += reuse.delta;
-                for (int32 g = 0; g < line.glyphs.Length(); ++g) line.glyphs[g].textIndex += reuse.delta;
+                if (inPlace) GlyphStore::Shift(line.glyphs, reuse.delta);
+                else line.glyphs = fLines.Glyphs().KeepShifted(line.glyphs, reuse.delta);
                 for (int32 r = 0; r < line.ruby.Length(); ++r) line.ruby[r].textIndex += reuse.delta;
             }
             fC.lines.push_back(std::move(line));
@@ -948,7 +1055,7 @@ std::vector<ComposedLine> SetCellText(const Document& doc, const Record& story, 
         line.columnWidth = width;
         line.height = LeadingOf(bl.pointSize) + room;
         line.pointSize = bl.pointSize;
-        line.glyphs = std::move(bl.glyphs);
+        line.glyphs = breaker.Keep();
         line.ruby = std::move(bl.ruby);
         top += line.height.Value();
         pos += bl.span;

@@ -272,7 +272,7 @@ void RubySetter::StartLine(int32 lineStart)
     fIn.Clear();
 }
 
-double RubySetter::EndWith(const K2Vector<ComposedGlyph>& glyphs, int32 index, double advance, double natural)
+double RubySetter::EndWith(std::span<const ComposedGlyph> glyphs, int32 index, double advance, double natural)
 {
     Input& in = Follow(glyphs);
     in.Add(advance, index, RunOf(index));
@@ -280,7 +280,7 @@ double RubySetter::EndWith(const K2Vector<ComposedGlyph>& glyphs, int32 index, d
     return LayOut(in).end;
 }
 
-K2Vector<ComposedRuby> RubySetter::Set(K2Vector<ComposedGlyph>& glyphs)
+K2Vector<ComposedRuby> RubySetter::Set(std::span<ComposedGlyph> glyphs)
 {
     fIn.Clear();
     Input& in = Follow(glyphs);
@@ -290,7 +290,7 @@ K2Vector<ComposedRuby> RubySetter::Set(K2Vector<ComposedGlyph>& glyphs)
     return std::move(laid.ruby);
 }
 
-auto RubySetter::Follow(const K2Vector<ComposedGlyph>& glyphs) -> Input&
+auto RubySetter::Follow(std::span<const ComposedGlyph> glyphs) -> Input&
 {
     if (fIn.Size() > glyphs.size()) {
         const std::size_t n = glyphs.size();

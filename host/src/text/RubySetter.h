@@ -33,10 +33,10 @@ public:
 
     // Where the line's text ends when the glyphs so far are followed by the character at `index` (whose own
     // start along the line, without ruby, is `natural`).
-    double EndWith(const K2Vector<ComposedGlyph>& glyphs, int32 index, double advance, double natural);
+    double EndWith(std::span<const ComposedGlyph> glyphs, int32 index, double advance, double natural);
 
     // Places the line's glyphs along it with their ruby; returns the ruby.
-    K2Vector<ComposedRuby> Set(K2Vector<ComposedGlyph>& glyphs);
+    K2Vector<ComposedRuby> Set(std::span<ComposedGlyph> glyphs);
 
 private:
     // The glyphs of the line as ruby sees them, kept from one character of the line to the next.
@@ -65,7 +65,7 @@ private:
 
     // The input of the line's glyphs: those added since it was last followed are added to it (the line's glyphs
     // only grow while it is broken), and a character tried after them and not taken is dropped.
-    Input& Follow(const K2Vector<ComposedGlyph>& glyphs);
+    Input& Follow(std::span<const ComposedGlyph> glyphs);
     LaidRuby LayOut(const Input& in) const;
     static RubyUnit Unit(std::size_t first, std::size_t last, const RubyRun* run, const std::vector<std::size_t>& parts);
     // The ruby run holding the character at `index`; null for a character without ruby.

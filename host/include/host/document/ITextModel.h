@@ -5,7 +5,12 @@
 // attributes of the character before them (at index 0, of the character at it).
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "host/base/K2Vector.h"
 #include "host/base/PMRect.h"
@@ -126,10 +131,8 @@ public:
 // glyph of the text's font that sets the character (shaped: in a vertical line its vertical form); 0 where the
 // host has no font with a glyph for it, and the character is drawn as itself. In a vertical line a `turned`
 // glyph (a Latin run) lies turned 90 degrees clockwise, its advance running down the line from where its place
-// begins (one em above the origin plus x), and `across` is how far right of the line's origin its drawing
-// origin lies (a turned glyph's baseline, an upright glyph's left side). An upright glyph stands in its em box as
-// the font's vertical metrics place it: its baseline lies `rise` above the origin plus x (for a CJK font whose em
-// box reaches 0.88 em above the baseline, an em glyph's rise is 0.12 em); 0 for other glyphs. A `joined`
+// begins (one em above the origin plus x); where a vertical line's glyphs lie across its em column and stand in
+// their em boxes is kept beside them (ComposedUpright, read through the line's ComposedGlyphs). A `joined`
 // character is drawn by the glyph before it, which the font sets for both (two dashes as one rule): it draws
 // nothing itself. A `rule` glyph (dashes the font has no one glyph for) is drawn as one filled rule over its place
 // and those of the characters joined to it. A character the text's font lacks (glyph 0) is drawn from the face
@@ -141,14 +144,84 @@ struct ComposedGlyph {
     bool16 turned = kFalse;
     PMReal x;
     PMReal advance;
-    PMReal across;
     bool16 joined = kFalse;
     bool16 rule = kFalse;
     uint16 standIn = 0;
     uint16 standInGlyph = 0;
+};
+static_assert(sizeof(ComposedGlyph) <= 32, "a book holds a composed glyph per character: keep it small");
+
+// Where a glyph of a vertical line lies across the line and stands along it: `across` is how far right of the
+// line's origin its drawing origin lies (a turned glyph's baseline, an upright glyph's left side). An upright
+// glyph stands in its em box as the font's vertical metrics place it: its baseline lies `rise` above the origin
+// plus x (for a CJK font whose em box reaches 0.88 em above the baseline, an em glyph's rise is 0.12 em); 0 for
+// other glyphs. Across a line both are 0.
+struct ComposedUpright {
+    PMReal across;
     PMReal rise;
 };
-static_assert(sizeof(ComposedGlyph) <= 48, "a book holds a composed glyph per character: keep it small");
+
+namespace host::doc {
+class GlyphStore;
+}
+
+// The glyphs of a composed line, one a character in text order, read as a constant list, with where a vertical
+// line's glyphs lie across it (ComposedUpright). The lines a composition sets keep their glyphs one after another
+// in a few blocks they share: a line (and a copy of it) holds a share of its block, which lasts as long as a line
+// holds it. What a line holds never changes.
+class ComposedGlyphs {
+public:
+    using value_type = ComposedGlyph;
+    using size_type = std::size_t;
+    using const_iterator = const ComposedGlyph*;
+    using iterator = const_iterator;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+    using reverse_iterator = const_reverse_iterator;
+
+    ComposedGlyphs() = default;
+    const ComposedGlyph* data() const { return fFirst.get(); }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + fCount; }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    std::size_t size() const { return static_cast<std::size_t>(fCount); }
+    int32 Length() const { return fCount; }
+    bool empty() const { return fCount == 0; }
+    const ComposedGlyph& operator[](std::size_t i) const { return data()[i]; }
+    const ComposedGlyph& front() const { return data()[0]; }
+    const ComposedGlyph& back() const { return data()[fCount - 1]; }
+    // Where glyph `k` lies across a vertical line (ComposedUpright); 0 across a line.
+    PMReal Across(std::size_t k) const { return fUpright ? fUpright[k].across : PMReal(); }
+    PMReal Rise(std::size_t k) const { return fUpright ? fUpright[k].rise : PMReal(); }
+    // The same for a glyph of this list, by reference; 0 for a glyph that is not one of the list's own.
+    PMReal Across(const ComposedGlyph& g) const
+    {
+        const std::size_t k = IndexOf(g);
+        return k == kNone ? PMReal() : Across(k);
+    }
+    PMReal Rise(const ComposedGlyph& g) const
+    {
+        const std::size_t k = IndexOf(g);
+        return k == kNone ? PMReal() : Rise(k);
+    }
+
+private:
+    friend class host::doc::GlyphStore;  // the composer, which fills the blocks
+    ComposedGlyphs(std::shared_ptr<ComposedGlyph> first, int32 count, const ComposedUpright* upright)
+        : fFirst(std::move(first)), fUpright(upright), fCount(count)
+    {
+    }
+    // The index of a glyph of the list; none (with no uprights to read) for another glyph.
+    std::size_t IndexOf(const ComposedGlyph& g) const
+    {
+        const std::less<const ComposedGlyph*> before;
+        return fUpright && !before(&g, begin()) && before(&g, end()) ? static_cast<std::size_t>(&g - begin()) : kNone;
+    }
+    static constexpr std::size_t kNone = ~std::size_t(0);
+    std::shared_ptr<ComposedGlyph> fFirst;             // the first glyph, sharing its block
+    const ComposedUpright* fUpright = nullptr;         // a vertical line's: one a glyph, in the same block
+    int32 fCount = 0;
+};
 
 // One ruby character set by the composer over its base: where its box begins along the line (measured like a
 // glyph's x: a horizontal line's ruby box spans [x, x + advance] from the origin's x; a vertical line's, its
@@ -182,7 +255,7 @@ struct ComposedLine {
     PMReal columnWidth;
     PMReal height;      // the leading
     PMReal pointSize;
-    K2Vector<ComposedGlyph> glyphs;
+    ComposedGlyphs glyphs;
     // The ruby over the line's characters (a vertical line: to the right of its em column), in text order.
     K2Vector<ComposedRuby> ruby;
     // A line of a vertical story runs top to bottom: `origin` lies one em below the line's top, at the left side
@@ -196,7 +269,7 @@ struct ComposedLine {
 // upright glyph (its baseline in its em box).
 inline PMPoint GlyphOrigin(const ComposedLine& line, const ComposedGlyph& glyph)
 {
-    return line.vertical ? PMPoint(line.origin.X(), line.origin.Y() + glyph.x - glyph.rise) : PMPoint(line.origin.X() + glyph.x, line.origin.Y());
+    return line.vertical ? PMPoint(line.origin.X(), line.origin.Y() + glyph.x - line.glyphs.Rise(glyph)) : PMPoint(line.origin.X() + glyph.x, line.origin.Y());
 }
 
 // The composed lines of a story (composed on demand), in thread order: the main thread's lines frame by frame,
