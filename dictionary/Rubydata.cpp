@@ -23,14 +23,16 @@ void ReserveReadingTable(Rubydata* data)
 
 void AppendReadingRecords(Rubydata* data, const ReadingRecordText* records, std::size_t count)
 {
+    // Each field made where it is kept (no string made first and moved there).
+    K2Vector<WideString>& table = *data->fReadingTable;
     for (std::size_t i = 0; i < count; ++i) {
         const ReadingRecordText& r = records[i];
-        data->fReadingTable->push_back(WideString(r.pinyin));
-        data->fReadingTable->push_back(WideString(r.pinyinCapitalized));
-        data->fReadingTable->push_back(WideString(r.pinyinUpper));
-        data->fReadingTable->push_back(WideString(r.zhuyin));
-        data->fReadingTable->push_back(WideString(r.strokeCount));
-        data->fReadingTable->push_back(WideString(r.sortCode));
+        table.emplace_back(r.pinyin);
+        table.emplace_back(r.pinyinCapitalized);
+        table.emplace_back(r.pinyinUpper);
+        table.emplace_back(r.zhuyin);
+        table.emplace_back(r.strokeCount);
+        table.emplace_back(r.sortCode);
     }
 }
 

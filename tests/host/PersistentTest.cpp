@@ -1033,6 +1033,89 @@ TEST(RunListTest, RandomChangesMatchAPerCharacterModel)
     EXPECT_GT(mostRuns, 2 * RunList::kLeafMax);
 }
 
+TEST(RunListTest, RunsFoundAfterEditsInARowAreTheOnesAFreshListFinds)
+{
+    // Character after character from the left, as a tool sets ruby: each look-up after an edit starts from the
+    // leaf of the edit before. Between them the list is changed in other ways (runs inserted and deleted before
+    // and after that leaf, a kept copy edited in its turn, the list moved away and back), and every look-up
+    // must find the run, its index and the characters before it that a list built afresh from the same runs
+    // finds.
+    const int32 n = 4000;
+    RunList runs{host::doc::Run{n, UID(1), {}}};
+    std::mt19937 random(5);
+    auto expectFound = [](const RunList& list, int64 k, const std::string& when) {
+        const RunList fresh(list.ToVector());
+        RunList::Place place, freshPlace;
+        const std::size_t i = list.FindKey(k, RunLengthKey{}, &place);
+        ASSERT_EQ(i, fresh.FindKey(k, RunLengthKey{}, &freshPlace)) << when << " at " << k;
+        if (i == fresh.size()) return;
+        EXPECT_EQ(place.before, freshPlace.before) << when << " at " << k;
+        // The leaves may be cut elsewhere: the one given holds the run found.
+        ASSERT_TRUE(place.leaf.start <= i && i < place.leaf.start + place.leaf.size) << when << " at " << k;
+        EXPECT_EQ(place.leaf.items[i - place.leaf.start], freshPlace.leaf.items[i - freshPlace.leaf.start]) << when << " at " << k;
+    };
+    // The style of each character, as the edits leave it.
+    std::vector<uint32> model(static_cast<std::size_t>(n), 1);
+    auto expectModel = [&](const std::string& when) {
+        std::vector<uint32> styles;
+        for (const host::doc::Run& r : runs) styles.insert(styles.end(), static_cast<std::size_t>(r.length), r.style.Get());
+        ASSERT_EQ(styles, model) << when;
+    };
+    auto insertLike = [&](int32 at, int32 count) {  // characters inserted take the attributes of the one before
+        const uint32 like = model[static_cast<std::size_t>(std::max(at - 1, 0))];
+        model.insert(model.begin() + at, static_cast<std::size_t>(count), like);
+    };
+    auto erase = [&](int32 at, int32 count) { model.erase(model.begin() + at, model.begin() + at + count); };
+    std::vector<RunList> kept;
+    for (int32 at = 0; at < n - 40; ++at) {
+        const std::string when = "after the edit at " + std::to_string(at);
+        const uint32 style = 2 + static_cast<uint32>(at % 7);
+        RunsTransform(runs, at, 1, [style](const host::doc::Run& r) { return host::doc::Run{0, UID(style), r.overrides}; });
+        model[static_cast<std::size_t>(at)] = style;
+        ASSERT_NO_FATAL_FAILURE(expectFound(runs, at + 1, when));
+        ASSERT_NO_FATAL_FAILURE(expectFound(runs, static_cast<int64>(random() % static_cast<uint32>(runs.Measure().length)), when));
+        switch (at % 97) {
+        case 10:  // characters come and go before the leaf of the edits
+            RunsInsert(runs, at / 2, 3);
+            insertLike(at / 2, 3);
+            RunsDelete(runs, at / 3, 3);
+            erase(at / 3, 3);
+            break;
+        case 30:  // and after it
+            RunsDelete(runs, at + 20, 2);
+            erase(at + 20, 2);
+            RunsInsert(runs, at + 30, 2);
+            insertLike(at + 30, 2);
+            break;
+        case 90:  // runs put in by index at the start, after an edit in place at the end
+            RunsDelete(runs, n - 2, 2);
+            erase(n - 2, 2);
+            runs.Insert(0, host::doc::Run{2, UID(60), {}});
+            model.insert(model.begin(), 2, 60);
+            break;
+        case 50: {  // a kept copy, edited in a row itself, and the list edited beside it
+            kept.push_back(runs);
+            RunsTransform(kept.back(), at + 1, 1, [](const host::doc::Run& r) { return host::doc::Run{0, UID(40), r.overrides}; });
+            ASSERT_NO_FATAL_FAILURE(expectFound(kept.back(), at + 2, when + " in the kept copy"));
+            break;
+        }
+        case 70: {  // moved away (the list left behind finds nothing) and back
+            RunList moved = std::move(runs);
+            EXPECT_EQ(runs.FindKey(at, RunLengthKey{}), runs.size());
+            runs = std::move(moved);
+            break;
+        }
+        default: break;
+        }
+        ASSERT_TRUE(runs.CheckInvariants()) << when;
+        ASSERT_EQ(runs.Measure().length, n) << when;
+        if (at % 97 == 96) ASSERT_NO_FATAL_FAILURE(expectModel(when));
+    }
+    ASSERT_NO_FATAL_FAILURE(expectModel("at the end"));
+    EXPECT_GT(runs.size(), 2 * RunList::kLeafMax);
+    for (const RunList& copy : kept) ASSERT_NO_FATAL_FAILURE(expectFound(copy, n / 2, "in a kept copy at the end"));
+}
+
 TEST(RunListTest, BuilderJoinsAlikeRunsAtTheSeamsAndSharesLongStretches)
 {
     // Ranges of random run lists (alike neighbours joined, as edits leave them) and single runs, against one

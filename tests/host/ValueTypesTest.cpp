@@ -99,6 +99,26 @@ TEST(WideString, ConstructsFromWideAndUtf8Text)
     EXPECT_EQ(PMString(WideString(L"\u3127")).GetUTF8String(), "\xE3\x84\xA7");
 }
 
+TEST(WideString, ConstructsFromCodePointsAsUnitsOneAtATime)
+{
+    // Text of the basic plane alone is written in one pass, any other code point by code point: both give the
+    // units that appending each code point gives (a pair beyond U+FFFF, U+FFFD past U+10FFFF, a lone half as
+    // itself), from code points and from wide text.
+    std::u32string longPlain;
+    for (char32_t c = 0x4E00; c < 0x4E00 + 300; ++c) longPlain.push_back(c);
+    const std::vector<std::u32string> cases = {
+        U"", U"a", U"y\u012Bng", longPlain, longPlain + U"\U0001F600", U"\U00020000" + longPlain,
+        std::u32string{U'a', char32_t(0xD800), U'b'}, std::u32string{U'x', char32_t(0x110000), U'y'}, std::u32string{char32_t(0xFFFF), U'z'},
+    };
+    for (const std::u32string& points : cases) {
+        std::u16string expected;
+        for (char32_t cp : points) host::unicode::AppendUTF16(expected, static_cast<std::uint32_t>(cp));
+        EXPECT_EQ(WideString(std::u32string_view(points)).UTF16(), expected) << points.size() << " code points";
+        const std::wstring wide(points.begin(), points.end());
+        EXPECT_EQ(WideString(wide.c_str()).UTF16(), expected) << points.size() << " wide characters";
+    }
+}
+
 struct Utf8Case {
     const char* name;
     std::string bytes;

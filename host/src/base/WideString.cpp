@@ -3,6 +3,7 @@
 #include "host/base/PMString.h"
 
 #include <algorithm>
+#include <cwchar>
 
 namespace host::unicode {
 
@@ -196,10 +197,29 @@ WideString::const_iterator& WideString::const_iterator::operator++()
     return *this;
 }
 
+namespace {
+// The units of code points p[0, n): one each when all lie in the basic plane (nearly every text: a story's
+// characters, the readings of the dictionary), written in one pass; otherwise code point by code point.
+template <class C>
+void AssignCodePoints(std::u16string& out, const C* p, std::size_t n)
+{
+    std::uint32_t beyond = 0;
+    for (std::size_t i = 0; i < n; ++i) beyond |= static_cast<std::uint32_t>(p[i]) >> 16;
+    if (beyond == 0) {
+        out.resize(n);
+        char16_t* units = out.data();
+        for (std::size_t i = 0; i < n; ++i) units[i] = static_cast<char16_t>(p[i]);
+        return;
+    }
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) host::unicode::AppendUTF16(out, static_cast<std::uint32_t>(p[i]));
+}
+}  // namespace
+
 WideString::WideString(const wchar_t* text)
 {
     if (!text) return;
-    for (; *text; ++text) host::unicode::AppendUTF16(fUnits, static_cast<std::uint32_t>(*text));
+    AssignCodePoints(fUnits, text, std::wcslen(text));
 }
 
 WideString::WideString(const char* utf8) : WideString(std::string_view(utf8 ? utf8 : "")) {}
@@ -250,11 +270,7 @@ WideString::WideString(std::string_view utf8)
     for (char32_t cp : host::unicode::DecodeUTF8(utf8)) host::unicode::AppendUTF16(fUnits, cp);
 }
 
-WideString::WideString(std::u32string_view codePoints)
-{
-    fUnits.reserve(codePoints.size());
-    for (char32_t cp : codePoints) host::unicode::AppendUTF16(fUnits, cp);
-}
+WideString::WideString(std::u32string_view codePoints) { AssignCodePoints(fUnits, codePoints.data(), codePoints.size()); }
 
 WideString::WideString(const PMString& text) : WideString(std::string_view(text.GetUTF8String())) {}
 

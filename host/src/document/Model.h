@@ -164,6 +164,17 @@ struct RunMeasure {
         return RunMeasure{total.length - removed.length + added.length, std::max(total.topStyle, added.topStyle)};
     }
 };
+// The characters of a run list's measure, by which runs are found at a text index.
+struct RunLengthKey {
+    int64 operator()(const RunMeasure& m) const { return m.length; }
+};
+// A run list remembers where its last edit in place was: edits made character after character find the next
+// character's run in the same leaf.
+template <>
+struct LeafFinger<Run> {
+    static constexpr bool kKept = true;
+    using Key = RunLengthKey;
+};
 // Sets are collected by reading the runs of every live run list.
 template <>
 struct LeafListing<Run> {

@@ -185,4 +185,13 @@ struct LeafLineage<char32_t> {
     static constexpr bool kKept = true;
 };
 
+// Element types whose sequences remember where their last edit in place was made (see PersistentSeq::FindKey), so
+// that the next look-up by `Key` that lands in the same leaf is not walked down from the root again: runs, which
+// tools set character after character. A type that keeps it specialises this with `kKept = true` and the key.
+template <class T>
+struct LeafFinger {
+    static constexpr bool kKept = false;
+    using Key = void;
+};
+
 }  // namespace host::doc

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -619,6 +620,8 @@ public:
         // The nodes on the way: the inner ones from the root down, and the leaf.
         const Node* nodes[kMaxDepth];
         const Node* leafNode = nullptr;
+        int64_t leafBefore = 0;  // the key of the elements before the leaf
+        bool byFingerKey = false;  // found by the key the list's finger is kept in (see LeafFinger)
     };
     // FindSum for a key that adds up (key(a + b) == key(a) + key(b), never negative): each node is read from
     // both ends at once, so that an element near the end of the list (where edits made from left to right
@@ -627,6 +630,16 @@ public:
     template <class Key>
     std::size_t FindKey(int64_t k, Key key, Place* place = nullptr) const
     {
+        constexpr bool kByFinger = kFinger && std::is_same_v<Key, typename LeafFinger<T>::Key>;
+        if constexpr (kByFinger) {
+            // In the leaf of the last edit in place (the next character of edits made one after another): the
+            // way down is the one remembered.
+            const Finger* f = fFinger.kept;
+            if (f && f->root == fRoot.get() && f->leafNode && k >= f->before) {
+                const auto* leaf = static_cast<const Leaf*>(f->leafNode);
+                if (k < f->before + key(leaf->measure)) return FindInLeaf(k, key, leaf, *f, place);
+            }
+        }
         const Node* node = fRoot.get();
         int64_t lo = 0, hi = node ? key(node->measure) : 0;
         if (!node || hi <= k) {
@@ -680,6 +693,7 @@ public:
             node = in->child[c].get();
         }
         const auto* leaf = static_cast<const Leaf*>(node);
+        const int64_t leafBefore = lo;
         const std::size_t c =
             between(leaf->n, [leaf, &key](std::size_t i) -> int64_t { return key(M::Of(leaf->Items()[i])); }, [](std::size_t, bool) {})
                 .first;
@@ -690,6 +704,8 @@ public:
             place->leaf = {leaf->Items(), leaf->n, index};
             place->depth = depth;
             place->leafNode = leaf;
+            place->leafBefore = leafBefore;
+            place->byFingerKey = kByFinger;
         }
         return index + c;
     }
@@ -709,8 +725,9 @@ public:
         const std::size_t size = leaf.size - erase + n;
         if (size == 0) return false;
         if (size > kLeafMax) {
-            return place.depth > 0 && size <= 2 * kLeafMax &&
-                   EditSplitting(place.way, place.depth, at - leaf.start, erase, data, n, Cut::AfterEdit);
+            if (place.depth == 0 || size > 2 * kLeafMax) return false;
+            Forget();
+            return EditSplitting(place.way, place.depth, at - leaf.start, erase, data, n, Cut::AfterEdit);
         }
         if (leaf.size < kLeafMax / 4 && size < leaf.size && place.depth > 0) return false;  // would want a join
         // When this list alone holds every node on the way (as it does once an edit made them its own since it
@@ -722,7 +739,10 @@ public:
             const auto above = [&place](std::size_t d) { return const_cast<Inner*>(static_cast<const Inner*>(place.nodes[d])); };
             EditLeafOf(const_cast<Leaf*>(static_cast<const Leaf*>(place.leafNode)), above, place.way, place.depth, at - leaf.start,
                        erase, data, n, sameMeasure);
+            // The way stays: the same nodes, the leaf where it was, what lies before it as it was.
+            Remember(place);
         } else {
+            Forget();
             EditLeaf(fRoot, place.way, at - leaf.start, erase, data, n, sameMeasure);
         }
         return true;
@@ -774,6 +794,7 @@ public:
     {
         assert(at + erase <= size());
         if (erase == 0 && n == 0) return;
+        Forget();
         if (!fRoot) {
             fRoot = Made(data, n);
             return;
@@ -802,7 +823,11 @@ public:
         Set(i, item);
     }
     void push_back(const T& item) { Replace(size(), 0, &item, 1); }
-    void clear() { fRoot = Ref(); }
+    void clear()
+    {
+        Forget();
+        fRoot = Ref();
+    }
 
     // Calls f(items, count) for the contiguous spans of [from, to), in order.
     template <class F>
@@ -1388,7 +1413,117 @@ private:
         return true;
     }
 
+    // The way down to the leaf of the last edit in place (see LeafFinger): kept while every change of the list
+    // since left that way as it was. Each change that may not (a leaf split or joined, nodes copied, the root
+    // replaced) forgets it first.
+    struct Finger {
+        static constexpr std::size_t kMaxDepth = 6;
+        const Node* root = nullptr;  // of the list when the finger was taken (a list moved from has none)
+        const Node* leafNode = nullptr;  // none: no finger
+        const Node* nodes[kMaxDepth];
+        uint8_t way[kMaxDepth];
+        uint8_t depth = 0;
+        uint8_t parentWidth = 0;
+        std::size_t start = 0;  // the index of the leaf's first element
+        int64_t before = 0;  // the key of the elements before the leaf
+    };
+    // Where the list keeps its finger: apart, made at its first edit in place, so that a list (a story's strand,
+    // in the array of its record) is no larger and a copy of a record copies none. A copy of the list starts
+    // without one; a list moved takes it along.
+    class FingerRoom {
+    public:
+        FingerRoom() = default;
+        FingerRoom(const FingerRoom&) noexcept {}
+        FingerRoom(FingerRoom&& other) noexcept : kept(std::exchange(other.kept, nullptr)) {}
+        FingerRoom& operator=(const FingerRoom&) noexcept
+        {
+            if (kept) kept->leafNode = nullptr;
+            return *this;
+        }
+        FingerRoom& operator=(FingerRoom&& other) noexcept
+        {
+            if (this != &other) {
+                delete kept;
+                kept = std::exchange(other.kept, nullptr);
+            }
+            return *this;
+        }
+        ~FingerRoom() { delete kept; }
+        Finger* kept = nullptr;
+    };
+    struct NoFinger {};
+    static constexpr bool kFinger = LeafFinger<T>::kKept;
+    void Forget()
+    {
+        if constexpr (kFinger) {
+            if (fFinger.kept) fFinger.kept->leafNode = nullptr;
+        }
+    }
+    void Remember(const Place& place)
+    {
+        if constexpr (kFinger) {
+            if (!fFinger.kept) {
+                if (!place.byFingerKey || place.depth > Finger::kMaxDepth) return;
+                // Without memory for it the list goes on without a finger.
+                fFinger.kept = new (std::nothrow) Finger;
+                if (!fFinger.kept) return;
+            }
+            Finger& f = *fFinger.kept;
+            // Found by the finger itself: the way it holds.
+            if (f.leafNode == place.leafNode && f.root == fRoot.get()) return;
+            if (!place.byFingerKey || place.depth > Finger::kMaxDepth) {
+                f.leafNode = nullptr;
+                return;
+            }
+            f.root = fRoot.get();
+            f.leafNode = place.leafNode;
+            f.depth = static_cast<uint8_t>(place.depth);
+            f.parentWidth = static_cast<uint8_t>(place.parentWidth);
+            // Whole arrays (a copy of known size, no call); the entries past the depth are never read.
+            std::memcpy(f.nodes, place.nodes, sizeof f.nodes);
+            std::memcpy(f.way, place.way, sizeof f.way);
+            f.start = place.leaf.start;
+            f.before = place.leafBefore;
+        }
+    }
+    // FindKey's element in the finger's leaf, which holds unit k of the key.
+    template <class Key>
+    static std::size_t FindInLeaf(int64_t k, Key key, const Leaf* leaf, const Finger& f, Place* place)
+    {
+        int64_t lo = f.before, hi = f.before + key(leaf->measure);
+        std::size_t a = 0, b = leaf->n - 1;
+        // From both ends, as FindKey reads a node.
+        while (a < b) {
+            const int64_t front = key(M::Of(leaf->Items()[a]));
+            if (lo + front > k) break;
+            lo += front;
+            if (++a == b) break;
+            const int64_t back = key(M::Of(leaf->Items()[b]));
+            if (hi - back <= k) {
+                lo = hi - back;
+                a = b;
+                break;
+            }
+            hi -= back;
+            --b;
+        }
+        if (place) {
+            place->index = f.start + a;
+            place->before = lo;
+            place->leaf = {leaf->Items(), leaf->n, f.start};
+            place->depth = f.depth;
+            place->parentWidth = f.parentWidth;
+            std::memcpy(place->nodes, f.nodes, sizeof f.nodes);
+            std::memcpy(place->way, f.way, sizeof f.way);
+            place->leafNode = leaf;
+            place->leafBefore = f.before;
+            place->byFingerKey = true;
+        }
+        return f.start + a;
+    }
+
     Ref fRoot;
+    [[no_unique_address]] std::conditional_t<kFinger, FingerRoom, NoFinger> fFinger;
 };
 
 template <class T, class M, class Memory>

@@ -12,8 +12,8 @@
 namespace host::doc {
 namespace runs_detail {
 
-// A lambda, so that the descent inlines it.
-inline constexpr auto RunLength = [](const RunMeasure& m) -> int64 { return m.length; };
+// An object of its own type, so that the descent inlines it (and a run list's finger knows it).
+inline constexpr RunLengthKey RunLength{};
 
 // A few runs held in place, more on the heap: what one edit of a run list rewrites is mostly a handful.
 class RunBuffer {
