@@ -144,10 +144,11 @@ void Document::EditRuns(UID storyUID, std::initializer_list<StrandEdit> edits)
     constexpr std::size_t kMost = 4;
     std::ptrdiff_t places[kMost];
     bool journal = fCapture && !fCapture->state && edits.size() <= kMost;
+    const StrandMap& strands = story->Lists().strands;
     for (std::size_t i = 0; journal && i < edits.size(); ++i) {
-        const auto found = FindStrand(story->Lists().strands, edits.begin()[i].strand);
-        journal = found != story->Lists().strands.end();
-        places[i] = found - story->Lists().strands.begin();
+        const auto found = FindStrand(strands, edits.begin()[i].strand);
+        journal = found != strands.end();
+        places[i] = found - strands.begin();
     }
     // A new strand, or a command whose capture took its state already: an edit as any other.
     if (!journal) {
@@ -157,10 +158,11 @@ void Document::EditRuns(UID storyUID, std::initializer_list<StrandEdit> edits)
     }
     auto& slot = fState.records.Slot(static_cast<std::size_t>(storyUID.Get()));
     if (slot.use_count() > 1) slot = MakeRecord(*slot);
+    const auto first = slot->EditLists().strands.begin();
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const StrandEdit& e = edits.begin()[i];
         JournalEntry& entry = fJournal.emplace_back(storyUID, e.strand);
-        if (!e.edit((slot->EditLists().strands.begin() + places[i])->second, &entry.replaced)) fJournal.pop_back();
+        if (!e.edit((first + places[i])->second, &entry.replaced)) fJournal.pop_back();
     }
     Touch();
     NoteChange(storyUID);

@@ -652,13 +652,17 @@ struct StoryPart {
 template <class Part>
 class SharedPart {
 public:
-    const Part& Get() const { return fPart ? *fPart : Part::Empty(); }
-    // The part to write to: made, or copied first while another record still shares it.
+    const Part& Get() const
+    {
+        if (fPart) [[likely]] return *fPart;
+        return Part::Empty();
+    }
+    // The part to write to: made, or copied first while another record still shares it. A part the record
+    // alone holds, as in each command of a sequence after the first, is written in place without a call.
     Part& Edit()
     {
-        if (!fPart) fPart = std::allocate_shared<Part>(pool::Allocator<Part>());
-        else if (fPart.use_count() > 1) fPart = std::allocate_shared<Part>(pool::Allocator<Part>(), *fPart);
-        return *fPart;
+        if (fPart && fPart.use_count() == 1) [[likely]] return *fPart;
+        return MadeOwn();
     }
     friend bool operator==(const SharedPart& a, const SharedPart& b)
     {
@@ -666,6 +670,12 @@ public:
     }
 
 private:
+    [[gnu::noinline]] Part& MadeOwn()
+    {
+        if (!fPart) fPart = std::allocate_shared<Part>(pool::Allocator<Part>());
+        else if (fPart.use_count() > 1) fPart = std::allocate_shared<Part>(pool::Allocator<Part>(), *fPart);
+        return *fPart;
+    }
     std::shared_ptr<Part> fPart;
 };
 

@@ -149,8 +149,9 @@ RubyEffect RubyEffectOf(const OverrideMap& values)
 RubyGroupsEdit::RubyGroupsEdit(const Record& story, int32 at, int32 count, RubyEffect effect) : fAt(at), fCount(count)
 {
     if (effect == RubyEffect::kNone || count <= 0) return;
-    auto strand = FindStrand(story.Lists().strands, kRubyStrandBoss.Get());
-    if (strand == story.Lists().strands.end()) return;
+    const StrandMap& strands = story.Lists().strands;
+    auto strand = FindStrand(strands, kRubyStrandBoss.Get());
+    if (strand == strands.end()) return;
     fActive = true;
     fGroup = effect == RubyEffect::kOff ? kInvalidUID : UID(NextGroup(strand->second));
 }

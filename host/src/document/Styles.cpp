@@ -32,8 +32,9 @@ std::size_t Index(StyleKind kind) { return static_cast<std::size_t>(kind); }
 
 const RunList* Strand(const Record& story, ClassID strand)
 {
-    auto it = doc::FindStrand(story.Lists().strands, strand.Get());
-    return it == story.Lists().strands.end() ? nullptr : &it->second;
+    const doc::StrandMap& strands = story.Lists().strands;
+    auto it = doc::FindStrand(strands, strand.Get());
+    return it == strands.end() ? nullptr : &it->second;
 }
 
 // The value a run pair gives: character overrides, character style chain, paragraph overrides, paragraph
