@@ -137,28 +137,36 @@ void Document::EditRuns(UID storyUID, uint32 strand, RunsEdit edit) { EditRuns(s
 
 void Document::EditRuns(UID storyUID, std::initializer_list<StrandEdit> edits)
 {
-    const Record* story = Get(storyUID);
-    if (!story) throw HostDocError("object " + std::to_string(storyUID.Get()) + " does not exist");
     Arming();
-    // The strands' places among the story's strands, the same in a copy of the record.
+    // Journaled in place: the story is reached once, through the slot it is written in (its path in the records
+    // made this state's own first, which changes no record), and the strands' places among its strands found
+    // there are the same in a copy of the record.
     constexpr std::size_t kMost = 4;
     std::ptrdiff_t places[kMost];
-    bool journal = fCapture && !fCapture->state && edits.size() <= kMost;
-    const StrandMap& strands = story->Lists().strands;
-    for (std::size_t i = 0; journal && i < edits.size(); ++i) {
-        const auto found = FindStrand(strands, edits.begin()[i].strand);
-        journal = found != strands.end();
-        places[i] = found - strands.begin();
+    std::shared_ptr<Record>* slot = nullptr;
+    const auto uid = static_cast<std::size_t>(storyUID.Get());
+    if (fCapture && !fCapture->state && edits.size() <= kMost && uid != 0 && uid < fState.records.size()) {
+        slot = &fState.records.Slot(uid);
+        const StrandMap* strands = *slot ? &(*slot)->Lists().strands : nullptr;
+        for (std::size_t i = 0; strands && i < edits.size(); ++i) {
+            const auto found = FindStrand(*strands, edits.begin()[i].strand);
+            if (found == strands->end()) {
+                strands = nullptr;
+                break;
+            }
+            places[i] = found - strands->begin();
+        }
+        if (!strands) slot = nullptr;
     }
-    // A new strand, or a command whose capture took its state already: an edit as any other.
-    if (!journal) {
+    // A story that does not exist (an error), a new strand, or a command whose capture took its state already: an
+    // edit as any other.
+    if (!slot) {
         Record& record = Edit(storyUID);
         for (const StrandEdit& e : edits) e.edit(record.EditLists().strands[e.strand], nullptr);
         return;
     }
-    auto& slot = fState.records.Slot(static_cast<std::size_t>(storyUID.Get()));
-    if (slot.use_count() > 1) slot = MakeRecord(*slot);
-    const auto first = slot->EditLists().strands.begin();
+    if (slot->use_count() > 1) *slot = MakeRecord(**slot);
+    const auto first = (*slot)->EditLists().strands.begin();
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const StrandEdit& e = edits.begin()[i];
         JournalEntry& entry = fJournal.emplace_back(storyUID, e.strand);
