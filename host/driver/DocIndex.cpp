@@ -73,7 +73,7 @@ std::string ListNumber(Driver&, UID story, int32 index)
     Document& doc = FrontDocument();
     const host::doc::Record* r = doc.Get(story);
     if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
-    if (index < 0 || index >= static_cast<int32>(r->text.size())) throw HostDocError("index " + std::to_string(index) + " is outside the story");
+    if (index < 0 || index >= static_cast<int32>(r->Lists().text.size())) throw HostDocError("index " + std::to_string(index) + " is outside the story");
     return host::styles::ListNumberText(doc, *r, index);
 }
 

@@ -37,7 +37,7 @@ std::pair<UID, PMPoint> Page(const Document& doc, int32 page)
     int32 n = 0;
     for (UID spread : doc.Root().Extra().spreads) {
         for (UID p : doc.Get(spread)->Extra().pages) {
-            if (++n == page) return {spread, doc.Get(p)->bounds.LeftTop()};
+            if (++n == page) return {spread, doc.Get(p)->Geometry().bounds.LeftTop()};
         }
     }
     throw HostDocError("there is no page " + std::to_string(page));
@@ -242,7 +242,7 @@ std::string Documents::Text(UID story) const
     const host::doc::Record* r = FrontDocument().Get(story);
     if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
     std::string text;
-    host::doc::AppendUtf8(text, r->text);
+    host::doc::AppendUtf8(text, r->Lists().text);
     return text;
 }
 
@@ -287,7 +287,7 @@ void Documents::SetFill(UID item, const std::string& color)
 {
     Document& doc = FrontDocument();
     RequireItem(doc, item);
-    doc.Edit(item).fill = color;
+    doc.Edit(item).EditGeometry().fill = color;
 }
 
 void Documents::SetStroke(UID item, const std::string& color, double weight)
@@ -298,8 +298,8 @@ void Documents::SetStroke(UID item, const std::string& color, double weight)
         throw HostDocError("\"strokeWeight\" " + refusal);
     }
     auto& r = doc.Edit(item);
-    r.stroke = color;
-    r.strokeWeight = weight;
+    r.EditGeometry().stroke = color;
+    r.EditGeometry().strokeWeight = weight;
 }
 
 std::vector<UID> Documents::PathItemsMadeAfter(UID item) const
@@ -309,7 +309,7 @@ std::vector<UID> Documents::PathItemsMadeAfter(UID item) const
     std::vector<UID> items;
     for (uint32 uid = item.Get() + 1; uid < doc.NextUID(); ++uid) {
         const host::doc::Record* r = doc.IsPageItem(UID(uid)) ? doc.Get(UID(uid)) : nullptr;
-        if (r && !r->paths.empty()) items.push_back(UID(uid));
+        if (r && !r->Geometry().paths.empty()) items.push_back(UID(uid));
     }
     return items;
 }
@@ -380,7 +380,7 @@ void Documents::SelectText(UID story, int32 start, int32 end)
     Document& doc = FrontDocument();
     const host::doc::Record* r = doc.Get(story);
     if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
-    if (start < 0 || end < start || end > static_cast<int32>(r->text.size())) throw HostDocError("the range is outside the story");
+    if (start < 0 || end < start || end > static_cast<int32>(r->Lists().text.size())) throw HostDocError("the range is outside the story");
     host::doc::Selection s;
     s.kind = host::doc::SelectionKind::Text;
     s.story = story;

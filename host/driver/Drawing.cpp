@@ -22,8 +22,8 @@ void SelectPathPoints(Driver&, const std::vector<PathPointChoice>& points)
     host::doc::Selection s;
     for (const PathPointChoice& p : points) {
         const host::doc::Record* r = doc.Get(p.item);
-        if (!r || !doc.IsPageItem(p.item) || p.path < 0 || p.path >= static_cast<int32>(r->paths.size()) || p.point < 0 ||
-            p.point >= static_cast<int32>(r->paths[static_cast<std::size_t>(p.path)].points.size())) {
+        if (!r || !doc.IsPageItem(p.item) || p.path < 0 || p.path >= static_cast<int32>(r->Geometry().paths.size()) || p.point < 0 ||
+            p.point >= static_cast<int32>(r->Geometry().paths[static_cast<std::size_t>(p.path)].points.size())) {
             throw HostDocError("object " + std::to_string(p.item.Get()) + " has no point " + std::to_string(p.path) + "/" +
                                std::to_string(p.point));
         }

@@ -38,7 +38,7 @@ Prepared Prepare(Driver& driver, UID storyUID, const FindRequest& r)
     Document& doc = FrontDocument();
     const host::doc::Record* story = doc.Get(storyUID);
     if (!story || story->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(storyUID.Get()) + " is no story");
-    const auto total = static_cast<int32>(story->text.size());
+    const auto total = static_cast<int32>(story->Lists().text.size());
     const int32 end = r.end < 0 ? total : r.end;
     if (r.start < 0 || end < r.start || end > total) throw HostDocError("the range is outside the story");
 

@@ -51,7 +51,7 @@ std::vector<FootnoteInfo> Footnotes::Of(UID story) const
         info.reference = doc.FootnoteReference(note);
         doc.FootnoteThread(note, &info.threadStart, &info.threadEnd);
         const int32 from = std::min(info.threadStart + prefix, info.threadEnd - 1);
-        info.note = host::unicode::EncodeUTF8(r.text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(info.threadEnd - 1 - from)));
+        info.note = host::unicode::EncodeUTF8(r.Lists().text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(info.threadEnd - 1 - from)));
         out.push_back(std::move(info));
     }
     return out;

@@ -138,7 +138,7 @@ std::string Styles::Effective(UID story, int32 index, const std::string& attribu
     const Document& doc = FrontDocument();
     const Record* r = doc.Get(story);
     if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is no story");
-    if (index < 0 || index >= static_cast<int32>(r->text.size())) throw HostDocError("index " + std::to_string(index) + " is outside the story");
+    if (index < 0 || index >= static_cast<int32>(r->Lists().text.size())) throw HostDocError("index " + std::to_string(index) + " is outside the story");
     const auto value = host::styles::TextValue(doc, *r, index, Attribute(attribute));
     return value ? host::styles::DescribeValue(*value) : std::string();
 }

@@ -136,7 +136,7 @@ std::pair<int32, int32> Tables::GridRows(UID table, int32 maxRows, int32 maxCols
             if (cell.row != r || cell.col != c) {
                 line += '^';
             } else if (int32 start = 0, length = 0; story && doc.CellSpan(table, static_cast<std::size_t>(i), &start, &length) && length > 1) {
-                line += host::unicode::EncodeUTF8(story->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length - 1)));
+                line += host::unicode::EncodeUTF8(story->Lists().text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length - 1)));
             }
         }
         row(std::move(line));
@@ -185,7 +185,7 @@ std::vector<UID> Tables::TablesOf(UID story) const
 {
     const Record* r = FrontDocument().Get(story);
     if (!r || r->kind != host::doc::Kind::Story) throw HostDocError("object " + std::to_string(story.Get()) + " is not a story");
-    return r->tables;
+    return r->Lists().tables;
 }
 
 int32 Tables::AnchorIndex(UID table) const { return FrontDocument().TableAnchorIndex(table); }

@@ -110,10 +110,10 @@ TEST_F(ChangeAllTest, ChangingAllAtOnceGivesWhatChangingOneByOneGives)
                        *c.charStyle ? styles.Find(kCharacterStyle, c.charStyle) : kInvalidUID);
         const auto& a = *Doc().Get(changed);
         const auto& b = *Doc().Get(reference);
-        EXPECT_EQ(host::unicode::EncodeUTF8(a.text.View()), host::unicode::EncodeUTF8(b.text.View()));
-        EXPECT_TRUE(a.strands == b.strands);
-        EXPECT_EQ(a.threads.size(), b.threads.size());
-        for (std::size_t t = 0; t < a.threads.size() && t < b.threads.size(); ++t) EXPECT_EQ(a.threads[t].length, b.threads[t].length);
+        EXPECT_EQ(host::unicode::EncodeUTF8(a.Lists().text.View()), host::unicode::EncodeUTF8(b.Lists().text.View()));
+        EXPECT_TRUE(a.Lists().strands == b.Lists().strands);
+        EXPECT_EQ(a.Lists().threads.size(), b.Lists().threads.size());
+        for (std::size_t t = 0; t < a.Lists().threads.size() && t < b.Lists().threads.size(); ++t) EXPECT_EQ(a.Lists().threads[t].length, b.Lists().threads[t].length);
 
         // One undo step puts the text back.
         ASSERT_TRUE(docs.Undo());
@@ -158,7 +158,7 @@ TEST_F(ChangeAllTest, SparseMatchesInALongStoryWithManyRuns)
         SCOPED_TRACE(std::string(c.change) + " / " + c.charStyle);
         const UID changed = make(1);
         const UID reference = make(2);
-        ASSERT_GT(Doc().Get(changed)->text.size(), 10000u);
+        ASSERT_GT(Doc().Get(changed)->Lists().text.size(), 10000u);
         host::driver::FindRequest request;
         request.find = "needle";
         request.change = c.change;
@@ -174,12 +174,12 @@ TEST_F(ChangeAllTest, SparseMatchesInALongStoryWithManyRuns)
                        *c.charStyle ? styles.Find(kCharacterStyle, c.charStyle) : kInvalidUID);
         const auto& a = *Doc().Get(changed);
         const auto& b = *Doc().Get(reference);
-        EXPECT_TRUE(a.text == b.text);
-        ASSERT_EQ(a.threads.size(), b.threads.size());
-        for (std::size_t t = 0; t < a.threads.size(); ++t) EXPECT_EQ(a.threads[t].length, b.threads[t].length);
-        EXPECT_TRUE(a.text.Tree().CheckInvariants());
-        EXPECT_TRUE(a.strands == b.strands);
-        for (const auto& [cls, runs] : a.strands) EXPECT_TRUE(runs.CheckInvariants());
+        EXPECT_TRUE(a.Lists().text == b.Lists().text);
+        ASSERT_EQ(a.Lists().threads.size(), b.Lists().threads.size());
+        for (std::size_t t = 0; t < a.Lists().threads.size(); ++t) EXPECT_EQ(a.Lists().threads[t].length, b.Lists().threads[t].length);
+        EXPECT_TRUE(a.Lists().text.Tree().CheckInvariants());
+        EXPECT_TRUE(a.Lists().strands == b.Lists().strands);
+        for (const auto& [cls, runs] : a.Lists().strands) EXPECT_TRUE(runs.CheckInvariants());
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(ChangeAllTest, SameLengthChangesUndoAndRedoThroughAHistoryLongerThanItKee
     styles.Create(kCharacterStyle, "Strong");
     const UID spread = make(1, 600);
     const UID dense = make(1, 20);
-    ASSERT_GT(Doc().Get(spread)->text.size(), 9000u);
+    ASSERT_GT(Doc().Get(spread)->Lists().text.size(), 9000u);
     const auto change = [](const char* find, const char* with) {
         host::driver::FindRequest r;
         r.find = find;
@@ -311,9 +311,9 @@ TEST_F(ChangeAllTest, MatchesAcrossLeavesAndLongReplacements)
                        kInvalidUID);
         const auto& a = *Doc().Get(changed);
         const auto& b = *Doc().Get(reference);
-        EXPECT_TRUE(a.text == b.text);
-        EXPECT_TRUE(a.text.Tree().CheckInvariants());
-        EXPECT_TRUE(a.strands == b.strands);
+        EXPECT_TRUE(a.Lists().text == b.Lists().text);
+        EXPECT_TRUE(a.Lists().text.Tree().CheckInvariants());
+        EXPECT_TRUE(a.Lists().strands == b.Lists().strands);
     }
 }
 
@@ -353,7 +353,7 @@ TEST_F(ChangeAllTest, PatternsReadInWindowsOverALongStory)
         };
         const UID changed = make(1);
         const UID reference = make(2);
-        ASSERT_GT(Doc().Get(changed)->text.size(), 40000u);
+        ASSERT_GT(Doc().Get(changed)->Lists().text.size(), 40000u);
         host::driver::FindRequest request;
         request.mode = c.mode;
         request.find = c.find;
@@ -374,8 +374,8 @@ TEST_F(ChangeAllTest, PatternsReadInWindowsOverALongStory)
         ChangeOneByOne(reference, options, host::unicode::DecodeUTF8(c.find), host::unicode::DecodeUTF8(c.change), kInvalidUID);
         const auto& a = *Doc().Get(changed);
         const auto& b = *Doc().Get(reference);
-        EXPECT_EQ(host::unicode::EncodeUTF8(a.text.View()), host::unicode::EncodeUTF8(b.text.View()));
-        EXPECT_TRUE(a.strands == b.strands);
+        EXPECT_EQ(host::unicode::EncodeUTF8(a.Lists().text.View()), host::unicode::EncodeUTF8(b.Lists().text.View()));
+        EXPECT_TRUE(a.Lists().strands == b.Lists().strands);
     }
 }
 

@@ -143,14 +143,14 @@ TEST(StepStackTest, StepsGiveBackTheirTextsWholeHoweverStepsGo)
         State state;
         state.records.resize(3);
         auto story = host::doc::MakeRecord();
-        story->text = text;
+        story->EditLists().text = text;
         state.records.Set(1, std::move(story));
         auto other = host::doc::MakeRecord();
-        other->text = k < 3 ? std::u32string(U"kept") : std::u32string(U"KEPT");
+        other->EditLists().text = k < 3 ? std::u32string(U"kept") : std::u32string(U"KEPT");
         state.records.Set(2, std::move(other));
         states.push_back(std::move(state));
     }
-    const auto textOf = [](const HistoryEntry& e, std::size_t uid) { return e.state.records[uid]->text.substr(); };
+    const auto textOf = [](const HistoryEntry& e, std::size_t uid) { return e.state.records[uid]->Lists().text.substr(); };
     const auto push = [&](StepStack& steps, int k, uint64 serial, std::size_t depth = 50) {
         steps.Push({PMString("step"), states[static_cast<std::size_t>(k)], serial, {}}, depth);
     };
@@ -1006,7 +1006,7 @@ TEST_F(CommandsTest, AStoryEditThatOutlivesAStateTakenOfItsDocumentIsRefused)
     const host::doc::State kept = doc.Snapshot();
     EXPECT_THROW(edit.InsertText(0, U"c"), std::logic_error);
     EXPECT_THROW(edit.EditStrands(0, 0, [](uint32, host::doc::RunList&) {}), std::logic_error);
-    EXPECT_EQ(kept.records[story.Get()]->text.size(), doc.Get(story)->text.size());
+    EXPECT_EQ(kept.records[story.Get()]->Lists().text.size(), doc.Get(story)->Lists().text.size());
     EXPECT_EQ(docs.Dump(), before);
 }
 

@@ -171,7 +171,7 @@ TEST_F(DocumentModelTest, SameContentTellsEveryStoredFieldApart)
     const UID frame = docs.AddTextFrame(1, PMRect(0, 0, 200, 200), std::string(5000, 'a'));
     const Document& doc = *AsDocument(db);
     const Record& story = *doc.Get(docs.StoryOf(frame));
-    ASSERT_GE(story.strands.size(), 2u);
+    ASSERT_GE(story.Lists().strands.size(), 2u);
     const std::pair<const char*, std::function<void(Record&)>> changes[] = {
         {"class", [](Record& r) { r.cls = ClassID(r.cls.Get() + 1); }},
         {"kind", [](Record& r) { r.kind = Kind::PageItem; }},
@@ -182,27 +182,27 @@ TEST_F(DocumentModelTest, SameContentTellsEveryStoredFieldApart)
         {"object style", [](Record& r) { r.objectStyle = UID(999); }},
         {"children", [](Record& r) { r.children.push_back(UID(999)); }},
         {"name", [](Record& r) { r.name = "named"; }},
-        {"matrix", [](Record& r) { r.matrix = PMMatrix(1, 0, 0, 1, 5, 0); }},
-        {"paths", [](Record& r) { r.paths.push_back(Path{}); }},
-        {"bounds", [](Record& r) { r.bounds = PMRect(0, 0, 1, 1); }},
-        {"fill", [](Record& r) { r.fill = "Black"; }},
-        {"stroke", [](Record& r) { r.stroke = "Black"; }},
-        {"stroke weight", [](Record& r) { r.strokeWeight = 1; }},
+        {"matrix", [](Record& r) { r.EditGeometry().matrix = PMMatrix(1, 0, 0, 1, 5, 0); }},
+        {"paths", [](Record& r) { r.EditGeometry().paths.push_back(Path{}); }},
+        {"bounds", [](Record& r) { r.EditGeometry().bounds = PMRect(0, 0, 1, 1); }},
+        {"fill", [](Record& r) { r.EditGeometry().fill = "Black"; }},
+        {"stroke", [](Record& r) { r.EditGeometry().stroke = "Black"; }},
+        {"stroke weight", [](Record& r) { r.EditGeometry().strokeWeight = 1; }},
         {"story", [](Record& r) { r.story = UID(999); }},
         {"columns", [](Record& r) { r.columns = 2; }},
         {"gutter", [](Record& r) { r.gutter = 6; }},
-        {"one character", [](Record& r) { r.text.replace(4000, 1, U"b"); }},
-        {"threads", [](Record& r) { r.threads.push_back(Thread{UID(999), 1}); }},
-        {"the style of one character", [](Record& r) { RunsApply(r.strands.begin()->second, 3000, 1, UID(999), false); }},
+        {"one character", [](Record& r) { r.EditLists().text.replace(4000, 1, U"b"); }},
+        {"threads", [](Record& r) { r.EditLists().threads.push_back(Thread{UID(999), 1}); }},
+        {"the style of one character", [](Record& r) { RunsApply(r.EditLists().strands.begin()->second, 3000, 1, UID(999), false); }},
         {"a strand's class", [](Record& r) {
-             RunList runs = r.strands.begin()->second;
-             r.strands.erase(r.strands.begin());
-             r.strands.emplace(999, runs);
+             RunList runs = r.Lists().strands.begin()->second;
+             r.EditLists().strands.erase(r.EditLists().strands.begin());
+             r.EditLists().strands.emplace(999, runs);
          }},
-        {"frames", [](Record& r) { r.frames.push_back(UID(999)); }},
-        {"tables", [](Record& r) { r.tables.push_back(UID(999)); }},
-        {"notes", [](Record& r) { r.notes.push_back(UID(999)); }},
-        {"anchors", [](Record& r) { r.anchors.push_back(UID(999)); }},
+        {"frames", [](Record& r) { r.EditLists().frames.push_back(UID(999)); }},
+        {"tables", [](Record& r) { r.EditLists().tables.push_back(UID(999)); }},
+        {"notes", [](Record& r) { r.EditLists().notes.push_back(UID(999)); }},
+        {"anchors", [](Record& r) { r.EditLists().anchors.push_back(UID(999)); }},
         {"a field of another kind", [](Record& r) { r.EditExtra().pageNumbering = "key"; }},
         {"a topic's field", [](Record& r) { r.EditTopic().sortText = "key"; }},
         {"a page entry's field", [](Record& r) { r.EditPageEntry().pageNumbers = "3"; }},
@@ -221,23 +221,23 @@ TEST_F(DocumentModelTest, SameContentTellsEveryStoredFieldApart)
     }
     // Edited and edited back: the same content in nodes of their own.
     Record back = story;
-    back.text.replace(4000, 1, U"b");
-    back.text.replace(4000, 1, U"a");
-    RunsApply(back.strands.begin()->second, 3000, 10, UID(999), false);
-    RunsApply(back.strands.begin()->second, 3000, 10, RunsStyleAt(story.strands.begin()->second, 3000), false);
+    back.EditLists().text.replace(4000, 1, U"b");
+    back.EditLists().text.replace(4000, 1, U"a");
+    RunsApply(back.EditLists().strands.begin()->second, 3000, 10, UID(999), false);
+    RunsApply(back.EditLists().strands.begin()->second, 3000, 10, RunsStyleAt(story.Lists().strands.begin()->second, 3000), false);
     back.EditData().keyed[77] = {5};
     back.EditData().keyed.erase(77);
     // A colour named again from a text of its own is the same colour; another is not.
-    back.fill = "#FF0000";
-    back.fill = std::string("none");
-    EXPECT_FALSE(back.text.SharesWith(story.text));
+    back.EditGeometry().fill = "#FF0000";
+    back.EditGeometry().fill = std::string("none");
+    EXPECT_FALSE(back.Lists().text.SharesWith(story.Lists().text));
     EXPECT_TRUE(SameContent(back, story));
     Record red = story, red2 = story;
-    red.fill = std::string("#FF") + "0000";
-    red2.fill = "#FF0000";
+    red.EditGeometry().fill = std::string("#FF") + "0000";
+    red2.EditGeometry().fill = "#FF0000";
     EXPECT_TRUE(SameContent(red, red2));
-    EXPECT_EQ(red.fill.Text(), "#FF0000");
-    EXPECT_FALSE(red.fill == "#FF0001");
+    EXPECT_EQ(red.Geometry().fill.Text(), "#FF0000");
+    EXPECT_FALSE(red.Geometry().fill == "#FF0001");
 }
 
 TEST_F(DocumentModelTest, PageOrdinalsFollowSpreadsAndPagesAddedAndPutBack)

@@ -223,7 +223,7 @@ TEST_F(HostileInputTest, SaveReplacesTheFileOnlyWithOneThatReadsBack)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
     // A number the file cannot hold (JSON has no NaN): the save fails and the old file stays as it was.
-    host::driver::FrontDocument().Edit(rect).strokeWeight = std::nan("");
+    host::driver::FrontDocument().Edit(rect).EditGeometry().strokeWeight = std::nan("");
     try {
         docs.Save(file);
         ADD_FAILURE() << "saved";
@@ -235,7 +235,7 @@ TEST_F(HostileInputTest, SaveReplacesTheFileOnlyWithOneThatReadsBack)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 
     // A folder that does not exist: an error, nothing written.
-    host::driver::FrontDocument().Edit(rect).strokeWeight = 1;
+    host::driver::FrontDocument().Edit(rect).EditGeometry().strokeWeight = 1;
     EXPECT_THROW(docs.Save(folder / "missing" / "x.doc"), host::doc::HostDocError);
     docs.Save(file);
     EXPECT_NE(Read(file), saved);

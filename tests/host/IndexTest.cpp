@@ -363,7 +363,7 @@ TEST_F(IndexTest, ReferencesMoveWithTheTextAndGoWithTheirTopic)
 std::vector<std::pair<int32, int32>> ScannedReferences(const host::doc::Document& doc, UID story, UID entry)
 {
     std::vector<std::pair<int32, int32>> out;
-    const auto& strands = doc.Get(story)->strands;
+    const auto& strands = doc.Get(story)->Lists().strands;
     const auto strand = strands.find(kIndexReferenceStrandBoss.Get());
     if (strand == strands.end()) return out;
     int32 pos = 0;
@@ -391,7 +391,7 @@ TEST_F(IndexTest, ReferencesByEntryFollowEveryEditAndUndo)
     std::mt19937 random(11);
     auto pick = [&](int32 n) { return static_cast<int32>(random() % static_cast<uint32>(n)); };
     for (int step = 0; step < 300; ++step) {
-        const auto length = static_cast<int32>(doc.Get(story)->text.size());
+        const auto length = static_cast<int32>(doc.Get(story)->Lists().text.size());
         switch (pick(5)) {
         case 0:
         case 1: {  // a reference, often meeting or touching another of its entry

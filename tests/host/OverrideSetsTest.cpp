@@ -134,7 +134,7 @@ TEST_F(OverrideSetsTest, EveryOtherHolderOfRunsKeepsItsSets)
     const host::doc::State state = host::doc::AsDocument(docs.Front())->Snapshot();
     docs.Close();
     Overrides::Collect();
-    const DocRun& kept = state.records[keptStory.Get()]->strands.at(kCharAttrStrandBoss.Get())[0];
+    const DocRun& kept = state.records[keptStory.Get()]->Lists().strands.at(kCharAttrStrandBoss.Get())[0];
     EXPECT_EQ(kept.overrides.Map(), (OverrideMap{{kTextAttrPointSizeBoss.Get(), *host::styles::ParseValue(kTextAttrPointSizeBoss, "22.5")}}));
 
     // A buffer of runs outside every document.
@@ -260,7 +260,7 @@ TEST_F(OverrideSetsTest, AHandleGivenToAnotherSetIsAskedAgainWhetherTheValuesCov
     checked.inPlace = 2;
     checked.few[0] = size;
     checked.few[1] = xScale;
-    auto own = [&](int32 at) { return host::doc::RunAt(doc.Get(story)->strands.at(kCharAttrStrandBoss.Get()), at)->overrides; };
+    auto own = [&](int32 at) { return host::doc::RunAt(doc.Get(story)->Lists().strands.at(kCharAttrStrandBoss.Get()), at)->overrides; };
     auto apply = [&](int32 at, int32 count, const OverrideMap& map) {
         ASSERT_TRUE(styles::ApplyOverrides(doc, story, at, count, kCharAttrStrandBoss, map).ok());
     };

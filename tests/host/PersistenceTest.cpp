@@ -321,11 +321,11 @@ TEST_F(PersistenceTest, ValuesAFileCannotHoldStopTheSaveByNameAndTheOldFileStays
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"a matrix that is no number", item, [](host::doc::Record& r) { r.matrix = PMMatrix(1, 0, 0, std::nan(""), 0, 0); },
+        {"a matrix that is no number", item, [](host::doc::Record& r) { r.EditGeometry().matrix = PMMatrix(1, 0, 0, std::nan(""), 0, 0); },
          "object " + std::to_string(item.Get()) + ": \"matrix\" is not a finite number"},
         {"a run's real that is no number", story,
          [&](host::doc::Record& r) {
-             host::doc::RunsReplaceRange(r.strands.find(kCharAttrStrandBoss.Get())->second, 0, 1,
+             host::doc::RunsReplaceRange(r.EditLists().strands.find(kCharAttrStrandBoss.Get())->second, 0, 1,
                                          host::doc::Run{1, UID(), host::doc::Overrides::Intern({{pointSize, host::styles::AttrValue::Real(inf)}})});
          },
          "object " + std::to_string(story.Get()) + ": a run of strand " + host::HexID(kCharAttrStrandBoss.Get()) + ": \"overrides\"." + size +
@@ -425,7 +425,7 @@ TEST_F(PersistenceTest, RunsAreReadAsTheirValuesWouldBeRead)
             continue;
         }
         docs.Load(damaged);
-        const auto& runs = host::doc::FindStrand(host::driver::FrontDocument().Get(story)->strands, kCharAttrStrandBoss.Get())->second;
+        const auto& runs = host::doc::FindStrand(host::driver::FrontDocument().Get(story)->Lists().strands, kCharAttrStrandBoss.Get())->second;
         ASSERT_EQ(runs.size(), 1u);
         std::map<uint32, std::string> overrides;
         for (const auto& [cls, value] : runs.begin()->overrides) overrides[cls] = host::styles::DescribeValue(value);

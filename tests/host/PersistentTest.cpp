@@ -556,6 +556,35 @@ TEST(ChildListTest, EditsAcrossTheSmallAndLargeFormsMatchAVectorAndLeaveCopiesAl
     }
 }
 
+TEST(UIDSetTest, GivesEachUIDOnceInOrderAndFindsOnlyThose)
+{
+    // Dense sets (bits over their range) and sparse ones (sorted), out of order and with repeats; ranges that start
+    // and end inside a word and across words.
+    std::mt19937 rng(11);
+    const std::vector<std::vector<UID>> fixed = {
+        {}, {UID(7)}, {UID(9), UID(9)}, {UID(63), UID(64), UID(0), UID(127), UID(64)},
+        {UID(3), UID(4'000'000), UID(3), UID(17)},  // sparse: sorted
+    };
+    std::vector<std::vector<UID>> cases = fixed;
+    for (int round = 0; round < 40; ++round) {
+        std::vector<UID> uids(1 + rng() % 300);
+        const uint32_t low = rng() % 1000, spread = round % 2 ? 1'000'000 : static_cast<uint32_t>(uids.size() * 2);
+        for (UID& each : uids) each = UID(low + rng() % spread);
+        cases.push_back(uids);
+    }
+    for (const auto& uids : cases) {
+        std::vector<UID> ref = uids;
+        std::sort(ref.begin(), ref.end());
+        ref.erase(std::unique(ref.begin(), ref.end()), ref.end());
+        const UIDSet set(uids);
+        EXPECT_EQ(set.Sorted(), ref);
+        for (uint32_t probe : {0u, 1u, 6u, 7u, 8u, 63u, 64u, 65u, 128u, 999u, 1000u, 3'999'999u, 4'000'000u}) {
+            EXPECT_EQ(set.Holds(UID(probe)), std::binary_search(ref.begin(), ref.end(), UID(probe))) << probe;
+        }
+        for (UID uid : ref) EXPECT_TRUE(set.Holds(uid));
+    }
+}
+
 TEST(PersistentVectorTest, SlotsCopyOnlyWhatIsShared)
 {
     PersistentVector<std::shared_ptr<int>> v;

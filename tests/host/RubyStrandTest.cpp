@@ -149,7 +149,7 @@ TEST_F(RubyStrandTest, RunsMoveWithTheTextRollBackAndSurviveFiles)
 TEST_F(RubyStrandTest, RubySetCharacterByCharacterIsOneRunOfOneCharacterGroups)
 {
     ASSERT_EQ(AddStrand(story, kRubyStrandBoss), kSuccess);
-    auto rubyRuns = [&] { return host::doc::AsDocument(db)->Get(story)->strands.at(kRubyStrandBoss.Get()).size(); };
+    auto rubyRuns = [&] { return host::doc::AsDocument(db)->Get(story)->Lists().strands.at(kRubyStrandBoss.Get()).size(); };
     const char* readings[] = {"zhōng", "guó", "rén", "rén", "mín"};
     for (int32 i = 0; i < 5; ++i) Ruby(i, i + 1, readings[i]);
     // Each character is a ruby of its own (neighbours with equal ruby too), held by one run and the plain rest.
@@ -260,7 +260,7 @@ TEST_F(RubyStrandTest, PictureSetsRubyOfEachCharacterOfAStretchOverItsCharacter)
     Ruby(0, 1, "zhōng");
     Ruby(1, 2, "guó");
     Ruby(2, 3, "rén");
-    ASSERT_EQ(host::doc::AsDocument(db)->Get(story)->strands.at(kRubyStrandBoss.Get()).size(), 2u);
+    ASSERT_EQ(host::doc::AsDocument(db)->Get(story)->Lists().strands.at(kRubyStrandBoss.Get()).size(), 2u);
     // As with a ruby over 中国 in parts: 中 opens by 3 points for "zhōng", "guó" is centred over 国 (from x 25) and
     // "rén" over 人 (from x 37), each 9 points wide.
     const std::string svg = docs.RenderSvg();

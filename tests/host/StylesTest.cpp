@@ -130,7 +130,7 @@ TEST_F(StylesTest, TheValuesAtAnIndexHoldUntilItsParagraphOrCharacterRunEnds)
     styles.SetLocal(story, 6, 6, "skew", "5", true);
     const host::doc::Document* doc = host::doc::AsDocument(db);
     const host::doc::Record& text = *doc->Get(story);
-    const int32 length = static_cast<int32>(text.text.size());
+    const int32 length = static_cast<int32>(text.Lists().text.size());
     struct Case {
         int32 index, until;
     };

@@ -96,9 +96,9 @@ bool Trimmed(const Region& region) { return region.raw == region.start; }
 
 // A region of `bytes`, a kept one of that size if there is one (the one kept last), all of it poisoned. A region
 // mapped afresh is prepared when it is to be `written` whole (cut storage is cut from its start on, an own mapping
-// holds one object), or once the pool holds kPreparedFrom: a block of objects by size is written here and there
-// as objects of its size come, and a small document should hold no more than it touches.
-Region TakeRegion(std::size_t bytes, bool trimmed, bool written)
+// holds one object), or, when it `mayPrepare`, once the pool holds kPreparedFrom: a block of objects by size is
+// written here and there as objects of its size come, and a small document should hold no more than it touches.
+Region TakeRegion(std::size_t bytes, bool trimmed, bool written, bool mayPrepare = true)
 {
     trimmed = trimmed || bytes >= kBlock;
     bool prepared;
@@ -112,7 +112,7 @@ Region TakeRegion(std::size_t bytes, bool trimmed, bool written)
             AddInUse(bytes);
             return region;
         }
-        prepared = written || gInUse + gKept >= kPreparedFrom;
+        prepared = written || (mayPrepare && gInUse + gKept >= kPreparedFrom);
     }
     const Region region = Map(bytes, trimmed, prepared);
     Poison(region.start, bytes);
@@ -201,14 +201,18 @@ struct SizeClass {
     std::size_t stride = 0;
     Block* room = nullptr;
     Block* kept = nullptr;
+    bool grown = false;  // a block was made for the size before
 };
 
 std::mutex gClassLock;  // taken before gRegionLock
 SizeClass gClasses[kClasses];
 
+// The first block of a size is never prepared, however much the pool holds: a size of a few objects (the records
+// of a kind a document holds a few hundred of) holds the pages they touch, not a whole block.
 Block* NewBlock(SizeClass& owner)
 {
-    char* memory = TakeRegion(kBlock, true, false).start;
+    char* memory = TakeRegion(kBlock, true, false, owner.grown).start;
+    owner.grown = true;
     AddRootRegion(memory, kBlock);  // objects point to heap memory of their own
     Unpoison(memory, kHead);
     return new (memory) Block{.owner = &owner, .next = memory + kHead, .end = memory + kBlock};

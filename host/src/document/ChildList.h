@@ -4,6 +4,7 @@
 // (every command that changes it copies it once while a kept state shares it) costs O(1) and adding, inserting
 // or removing one entry O(log n) however many the list holds.
 #include <algorithm>
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -106,6 +107,56 @@ private:
 };
 static_assert(sizeof(UID) == 4 && alignof(UID) <= alignof(uint32_t));
 
+// A set of UIDs gathered at once (the children a many-child erase removes, the records a command changed): one bit
+// each over their range where that range is dense enough (many siblings or records made one after another), sorted
+// for a binary search otherwise.
+class UIDSet {
+public:
+    explicit UIDSet(std::span<const UID> uids)
+    {
+        if (uids.empty()) return;
+        const auto [low, high] = std::minmax_element(uids.begin(), uids.end());
+        fLow = low->Get();
+        const std::size_t range = std::size_t(high->Get()) - fLow + 1;
+        if (range / 64 <= uids.size() * 4) {
+            fBits.resize(range / 64 + 1);
+            for (UID uid : uids) {
+                const std::size_t at = uid.Get() - fLow;
+                fBits[at / 64] |= uint64_t(1) << (at % 64);
+            }
+        } else {
+            fSorted.assign(uids.begin(), uids.end());
+            std::sort(fSorted.begin(), fSorted.end());
+            fSorted.erase(std::unique(fSorted.begin(), fSorted.end()), fSorted.end());
+        }
+    }
+    bool Holds(UID uid) const
+    {
+        if (fBits.empty()) return std::binary_search(fSorted.begin(), fSorted.end(), uid);
+        const uint32_t raw = uid.Get();
+        if (raw < fLow) return false;
+        const std::size_t at = raw - fLow;
+        return at / 64 < fBits.size() && (fBits[at / 64] >> (at % 64) & 1) != 0;
+    }
+    // Each UID of the set once, in order.
+    std::vector<UID> Sorted() const
+    {
+        if (fBits.empty()) return fSorted;
+        std::vector<UID> uids;
+        for (std::size_t word = 0; word < fBits.size(); ++word) {
+            for (uint64_t bits = fBits[word]; bits != 0; bits &= bits - 1) {
+                uids.emplace_back(static_cast<uint32_t>(fLow + word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+            }
+        }
+        return uids;
+    }
+
+private:
+    uint32_t fLow = 0;
+    std::vector<uint64_t> fBits;
+    std::vector<UID> fSorted;
+};
+
 class ChildList {
 public:
     static constexpr std::size_t kSmall = 32;
@@ -186,7 +237,7 @@ public:
     {
         if (children.empty() || empty()) return 0;
         if (children.size() == 1) return Erase(children.front());
-        const Gone gone(children);
+        const UIDSet gone(children);
         std::vector<UID> kept;
         kept.reserve(size());
         const auto keep = [&](const UID* items, std::size_t n) {
@@ -306,41 +357,6 @@ public:
     }
 
 private:
-    // The UIDs a many-child erase removes: one bit each over their range where that range is dense enough (a
-    // selection of many siblings, made one after another), sorted for a binary search otherwise.
-    class Gone {
-    public:
-        explicit Gone(std::span<const UID> uids)
-        {
-            const auto [low, high] = std::minmax_element(uids.begin(), uids.end());
-            fLow = low->Get();
-            const std::size_t range = std::size_t(high->Get()) - fLow + 1;
-            if (range / 64 <= uids.size() * 4) {
-                fBits.resize(range / 64 + 1);
-                for (UID uid : uids) {
-                    const std::size_t at = uid.Get() - fLow;
-                    fBits[at / 64] |= uint64_t(1) << (at % 64);
-                }
-            } else {
-                fSorted.reserve(uids.size());
-                for (UID uid : uids) fSorted.push_back(uid.Get());
-                std::sort(fSorted.begin(), fSorted.end());
-            }
-        }
-        bool Holds(UID uid) const
-        {
-            if (fBits.empty()) return std::binary_search(fSorted.begin(), fSorted.end(), uid.Get());
-            const uint32_t raw = uid.Get();
-            if (raw < fLow) return false;
-            const std::size_t at = raw - fLow;
-            return at / 64 < fBits.size() && (fBits[at / 64] >> (at % 64) & 1) != 0;
-        }
-
-    private:
-        uint32_t fLow = 0;
-        std::vector<uint64_t> fBits;
-        std::vector<uint32_t> fSorted;
-    };
     void Assign(const UID* items, std::size_t n)
     {
         clear();

@@ -100,10 +100,10 @@ void KeepTextsAsChanges(HistoryEntry& step, const State& above)
         if (uid >= step.state.records.size() || uid >= above.records.size()) continue;
         const std::shared_ptr<Record>& was = step.state.records[uid];
         const std::shared_ptr<Record>& now = above.records[uid];
-        if (!was || !now || was->text.empty() || was->text.size() != now->text.size() || was->text.SharesWith(now->text)) continue;
+        if (!was || !now || was->Lists().text.empty() || was->Lists().text.size() != now->Lists().text.size() || was->Lists().text.SharesWith(now->Lists().text)) continue;
         KeptText kept{UID(static_cast<uint32>(uid)), {}, {}};
         // Differences fewer than two characters apart are kept as one span (a span costs as much as two).
-        const bool sameShape = StoryText::Seq::ForEachDifference(was->text.Tree(), now->text.Tree(), 2,
+        const bool sameShape = StoryText::Seq::ForEachDifference(was->Lists().text.Tree(), now->Lists().text.Tree(), 2,
                                                                  [&](std::size_t at, const char32_t* chars, std::size_t n) {
                                                                      kept.spans.emplace_back(static_cast<uint32>(at), static_cast<uint32>(n));
                                                                      kept.chars.append(chars, n);
@@ -112,7 +112,7 @@ void KeepTextsAsChanges(HistoryEntry& step, const State& above)
         kept.spans.shrink_to_fit();  // kept as long as the step
         kept.chars.shrink_to_fit();
         std::shared_ptr<Record> textless = MakeRecord(*was);
-        textless->text = StoryText();
+        textless->EditLists().text = StoryText();
         // The characters first: a step that keeps them while its record still holds the text is whole all the same.
         step.kept.push_back(std::move(kept));
         step.state.records.Set(uid, std::move(textless));
@@ -127,10 +127,10 @@ void MakeWhole(HistoryEntry& step, const State& above)
     for (const KeptText& kept : step.kept) {
         const auto uid = static_cast<std::size_t>(kept.story.Get());
         std::shared_ptr<Record> whole = MakeRecord(*step.state.records[uid]);
-        whole->text = above.records[uid]->text;
+        whole->EditLists().text = above.records[uid]->Lists().text;
         std::size_t from = 0;
         for (const auto& [at, length] : kept.spans) {
-            whole->text.replace(at, length, std::u32string_view(kept.chars).substr(from, length));
+            whole->EditLists().text.replace(at, length, std::u32string_view(kept.chars).substr(from, length));
             from += length;
         }
         step.state.records.Set(uid, std::move(whole));
@@ -996,7 +996,7 @@ protected:
         const Record* g = doc->Get(group);
         if (g->cls != kGroupItemBoss) return kInvalidParameterError;
         const UID parent = g->parent;
-        const PMMatrix gm = g->matrix;
+        const PMMatrix gm = g->Geometry().matrix;
         const std::vector<UID> members = g->children;
         std::vector<UID> siblings;
         for (UID s : doc->Get(parent)->children) {
@@ -1007,7 +1007,7 @@ protected:
         for (UID m : members) {
             Record& r = doc->Edit(m);
             r.parent = parent;
-            r.matrix = r.matrix.Concat(gm);
+            r.EditGeometry().matrix = r.EditGeometry().matrix.Concat(gm);
         }
         doc->Edit(group).children.clear();
         doc->DeleteItem(group);
@@ -1117,16 +1117,16 @@ UID CopyItemTree(Document& src, UID item, Document& dst, UID parent)
         auto shown = comp.frames.count(child) ? comp.frames.at(child) : std::pair<int32, int32>(0, 0);
         const UID newStory = dst.NewStory();
         Record& ns = dst.Edit(newStory);
-        const auto total = static_cast<int32>(story.text.size());
-        ns.text = story.text.substr(static_cast<std::size_t>(shown.first), static_cast<std::size_t>(shown.second));
+        const auto total = static_cast<int32>(story.Lists().text.size());
+        ns.EditLists().text = story.Lists().text.substr(static_cast<std::size_t>(shown.first), static_cast<std::size_t>(shown.second));
         // A copy of the text carries no page references of the index.
-        for (const auto& [cls, runs] : story.strands) {
-            if (cls != kIndexReferenceStrandBoss.Get()) ns.strands[cls] = SubRuns(runs, shown.first, shown.second, total);
+        for (const auto& [cls, runs] : story.Lists().strands) {
+            if (cls != kIndexReferenceStrandBoss.Get()) ns.EditLists().strands[cls] = SubRuns(runs, shown.first, shown.second, total);
         }
-        if (ns.text.empty() || ns.text.back() != U'\r') {
-            const auto at = static_cast<int32>(ns.text.size());
-            ns.text.push_back(U'\r');
-            for (auto& [cls, runs] : ns.strands) {
+        if (ns.Lists().text.empty() || ns.Lists().text.back() != U'\r') {
+            const auto at = static_cast<int32>(ns.Lists().text.size());
+            ns.EditLists().text.push_back(U'\r');
+            for (auto& [cls, runs] : ns.EditLists().strands) {
                 if (runs.empty()) runs.push_back(Run{1, {}, {}});
                 else RunsInsert(runs, at, 1);
             }
@@ -1138,7 +1138,7 @@ UID CopyItemTree(Document& src, UID item, Document& dst, UID parent)
         m.parent = copy;
         m.story = newStory;
         dst.Edit(copy).children.push_back(mc);
-        dst.Edit(newStory).frames.push_back(mc);
+        dst.Edit(newStory).EditLists().frames.push_back(mc);
     }
     return copy;
 }

@@ -236,9 +236,10 @@ std::vector<UID> Document::PageItemsWithChangedPluginData(const State& before)
     static const std::map<uint32, std::vector<uint8>> kNone;
     auto check = [&](std::size_t i) {
         const Record* now = i < fState.records.size() ? fState.records[i].get() : nullptr;
+        if (!now || now->kind != Kind::PageItem) return;  // removed (most of a deletion's changes), or no item
         const Record* then = i < before.records.size() ? before.records[i].get() : nullptr;
         // A record shared with the earlier state was not changed at all.
-        if (!now || now == then || now->kind != Kind::PageItem) return;
+        if (now == then) return;
         if (now->Data().persist != (then ? then->Data().persist : kNone)) changed.emplace_back(static_cast<uint32>(i));
     };
     // A snapshot taken since the change log was last cleared: the log names every record changed after it.

@@ -69,27 +69,27 @@ void Document::UndoEdit(State& state, const JournalEntry& entry)
     if (slot.use_count() > 1) slot = MakeRecord(*slot);
     Record& story = *slot;
     switch (entry.kind) {
-    case Journaled::Runs: story.strands[entry.strand].Replace(r.at, r.count, r.old.data(), r.old.size()); break;
+    case Journaled::Runs: story.EditLists().strands[entry.strand].Replace(r.at, r.count, r.old.data(), r.old.size()); break;
     case Journaled::Text: {
         const std::vector<char32_t> chars = KeptAs<char32_t>(r.old, entry.kept);
-        story.text.replace(r.at, r.count, std::u32string_view(chars.data(), chars.size()));
+        story.EditLists().text.replace(r.at, r.count, std::u32string_view(chars.data(), chars.size()));
         break;
     }
     case Journaled::Notes:
     case Journaled::Anchors: {
         const std::vector<UID> entries = KeptAs<UID>(r.old, entry.kept);
-        (entry.kind == Journaled::Notes ? story.notes : story.anchors).Replace(r.at, r.count, entries.data(), entries.size());
+        (entry.kind == Journaled::Notes ? story.EditLists().notes : story.EditLists().anchors).Replace(r.at, r.count, entries.data(), entries.size());
         break;
     }
     case Journaled::Threads: {
         const std::vector<Thread> threads = KeptAs<Thread>(r.old, entry.kept);
-        story.threads.Replace(r.at, r.count, threads.data(), threads.size());
+        story.EditLists().threads.Replace(r.at, r.count, threads.data(), threads.size());
         break;
     }
     case Journaled::Tables:
     case Journaled::Children: {
         const std::vector<UID> uids = KeptAs<UID>(r.old, entry.kept);
-        (entry.kind == Journaled::Tables ? story.tables : story.children).Replace(r.at, r.count, uids.data(), uids.size());
+        (entry.kind == Journaled::Tables ? story.EditLists().tables : story.children).Replace(r.at, r.count, uids.data(), uids.size());
         break;
     }
     case Journaled::Part: story.Part().Put(std::static_pointer_cast<PartHead>(entry.record)); break;
@@ -145,14 +145,14 @@ void Document::EditRuns(UID storyUID, std::initializer_list<StrandEdit> edits)
     std::ptrdiff_t places[kMost];
     bool journal = fCapture && !fCapture->state && edits.size() <= kMost;
     for (std::size_t i = 0; journal && i < edits.size(); ++i) {
-        const auto found = FindStrand(story->strands, edits.begin()[i].strand);
-        journal = found != story->strands.end();
-        places[i] = found - story->strands.begin();
+        const auto found = FindStrand(story->Lists().strands, edits.begin()[i].strand);
+        journal = found != story->Lists().strands.end();
+        places[i] = found - story->Lists().strands.begin();
     }
     // A new strand, or a command whose capture took its state already: an edit as any other.
     if (!journal) {
         Record& record = Edit(storyUID);
-        for (const StrandEdit& e : edits) e.edit(record.strands[e.strand], nullptr);
+        for (const StrandEdit& e : edits) e.edit(record.EditLists().strands[e.strand], nullptr);
         return;
     }
     auto& slot = fState.records.Slot(static_cast<std::size_t>(storyUID.Get()));
@@ -160,7 +160,7 @@ void Document::EditRuns(UID storyUID, std::initializer_list<StrandEdit> edits)
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const StrandEdit& e = edits.begin()[i];
         JournalEntry& entry = fJournal.emplace_back(storyUID, e.strand);
-        if (!e.edit((slot->strands.begin() + places[i])->second, &entry.replaced)) fJournal.pop_back();
+        if (!e.edit((slot->EditLists().strands.begin() + places[i])->second, &entry.replaced)) fJournal.pop_back();
     }
     Touch();
     NoteChange(storyUID);
@@ -232,10 +232,8 @@ void Document::LogRecordChange(UID uid)
 std::optional<std::vector<UID>> Document::Touched() const
 {
     if (fChangeLogFull) return std::nullopt;
-    std::vector<UID> uids = fChangeLog;
-    std::sort(uids.begin(), uids.end());
-    uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
-    return uids;
+    // A command of many changes most often changes records made one after another: one bit each over their range.
+    return UIDSet(fChangeLog).Sorted();
 }
 
 bool Document::ChangedSinceClear(UID uid) const

@@ -133,7 +133,7 @@ UID Document::NewPage(UID spread)
     const UID page = NewRecord(Kind::Page, kPageBoss);
     Record& r = Edit(page);
     r.parent = spread;
-    r.bounds = PMRect(0, 0, Root().Extra().pageSize.Width(), Root().Extra().pageSize.Height());
+    r.EditGeometry().bounds = PMRect(0, 0, Root().Extra().pageSize.Width(), Root().Extra().pageSize.Height());
     Edit(spread).EditExtra().pages.push_back(page);
     return page;
 }
@@ -153,8 +153,8 @@ void Document::Relayout(std::size_t fromSpread)
             // The spreads before `from` are laid out already: go on below the one before it.
             const Record* before = Get(spreads[from - 1]);
             double height = 0;
-            for (UID page : before->Extra().pages) height = std::max(height, Get(page)->bounds.Height().Value());
-            y = before->matrix.Ty().Value() + height + kSpreadGap;
+            for (UID page : before->Extra().pages) height = std::max(height, Get(page)->Geometry().bounds.Height().Value());
+            y = before->Geometry().matrix.Ty().Value() + height + kSpreadGap;
         } else {
             from = 0;
         }
@@ -163,14 +163,14 @@ void Document::Relayout(std::size_t fromSpread)
             double x = 0, height = 0;
             for (UID page : Get(spread)->Extra().pages) {
                 const Record* p = Get(page);
-                const double w = p->bounds.Width().Value(), h = p->bounds.Height().Value();
+                const double w = p->Geometry().bounds.Width().Value(), h = p->Geometry().bounds.Height().Value();
                 const PMRect want(x, 0, x + w, h);
-                if (!(p->bounds == want)) Edit(page).bounds = want;
+                if (!(p->Geometry().bounds == want)) Edit(page).EditGeometry().bounds = want;
                 x += w;
                 height = std::max(height, h);
             }
             const PMMatrix m(1, 0, 0, 1, 0, y);
-            if (!(Get(spread)->matrix == m)) Edit(spread).matrix = m;
+            if (!(Get(spread)->Geometry().matrix == m)) Edit(spread).EditGeometry().matrix = m;
             y += height + kSpreadGap;
         }
     };
@@ -204,7 +204,7 @@ UID Document::SpreadLayerOf(UID uid) const
 PMMatrix Document::InnerToParent(UID uid) const
 {
     const Record* r = Get(uid);
-    return r ? r->matrix : PMMatrix();
+    return r ? r->Geometry().matrix : PMMatrix();
 }
 
 PMMatrix Document::InnerToSpread(UID uid) const
@@ -212,7 +212,7 @@ PMMatrix Document::InnerToSpread(UID uid) const
     PMMatrix m;
     WalkUp(uid, [&](UID, const Record& r) {
         if (r.kind == Kind::Spread || r.kind == Kind::MasterSpread) return true;
-        m = m.Concat(r.matrix);
+        m = m.Concat(r.Geometry().matrix);
         return false;
     });
     return m;
@@ -222,7 +222,7 @@ PMMatrix Document::InnerToPasteboard(UID uid) const
 {
     PMMatrix m;
     WalkUp(uid, [&](UID, const Record& r) {
-        m = m.Concat(r.matrix);
+        m = m.Concat(r.Geometry().matrix);
         return false;
     });
     return m;
@@ -247,21 +247,21 @@ bool Document::LeafBounds(const Record& r, const PMMatrix& m, PMRect& out) const
 {
     bool any = false;
     switch (r.kind) {
-    case Kind::Page: out = m.TransformRect(r.bounds); return true;
+    case Kind::Page: out = m.TransformRect(r.Geometry().bounds); return true;
     case Kind::Spread:
     case Kind::MasterSpread:
         for (UID page : r.Extra().pages) {
             const Record* p = Get(page);
             if (!p) continue;
-            const PMRect b = m.TransformRect(p->bounds);
+            const PMRect b = m.TransformRect(p->Geometry().bounds);
             out = any ? out.Union(b) : b;
             any = true;
         }
         return true;
     default: break;
     }
-    if (r.cls == kMultiColumnItemBoss || r.paths.empty()) return false;
-    for (const Path& p : r.paths) PathBounds(p, m, out, any);
+    if (r.cls == kMultiColumnItemBoss || r.Geometry().paths.empty()) return false;
+    for (const Path& p : r.Geometry().paths) PathBounds(p, m, out, any);
     return true;
 }
 
@@ -278,7 +278,7 @@ PMRect Document::BoundsUnder(UID uid, const PMMatrix& m, std::unordered_set<uint
     for (UID child : r->children) {
         const Record* c = Get(child);
         if (!c || c->cls == kMultiColumnItemBoss || seen.contains(child.Get())) continue;
-        const PMRect b = BoundsUnder(child, c->matrix.Concat(m), seen);
+        const PMRect b = BoundsUnder(child, c->Geometry().matrix.Concat(m), seen);
         out = any ? out.Union(b) : b;
         any = true;
     }
@@ -311,8 +311,8 @@ UID Document::NewItem(ClassID cls, UID parent, PathList paths, const PMMatrix& m
     record->kind = Kind::PageItem;
     record->cls = cls;
     record->parent = parent;
-    record->paths = std::move(paths);
-    record->matrix = matrix;
+    record->EditGeometry().paths = std::move(paths);
+    record->EditGeometry().matrix = matrix;
     const UID item = AddRecord(std::move(record));
     Edit(parent).children.push_back(item);
     return item;
@@ -322,9 +322,9 @@ namespace {
 // What a new story holds: its final return, in plain runs of characters and of paragraphs.
 void MakeBlankStory(Record& r)
 {
-    r.text = U"\r";
-    r.strands[kCharAttrStrandBoss.Get()] = RunList{Run{1, {}, {}}};
-    r.strands[kParaAttrStrandBoss.Get()] = RunList{Run{1, {}, {}}};
+    r.EditLists().text = U"\r";
+    r.EditLists().strands[kCharAttrStrandBoss.Get()] = RunList{Run{1, {}, {}}};
+    r.EditLists().strands[kParaAttrStrandBoss.Get()] = RunList{Run{1, {}, {}}};
 }
 }  // namespace
 
@@ -339,7 +339,7 @@ UID Document::NewStory()
 bool Document::IsBlankStory(UID story, UID frameItem) const
 {
     const Record* r = Get(story);
-    if (!r || r->kind != Kind::Story || r->frames.size() != 1 || r->frames.front() != frameItem) return false;
+    if (!r || r->kind != Kind::Story || r->Lists().frames.size() != 1 || r->Lists().frames.front() != frameItem) return false;
     // A blank story made once, shown by the frame item asked about.
     static thread_local Record blank = [] {
         Record made;
@@ -348,7 +348,7 @@ bool Document::IsBlankStory(UID story, UID frameItem) const
         MakeBlankStory(made);
         return made;
     }();
-    blank.frames = {frameItem};
+    blank.EditLists().frames = {frameItem};
     return SameContent(*r, blank);
 }
 
@@ -366,7 +366,7 @@ UID Document::NewTextFrame(UID parent, const PMRect& bounds, int32 columns, doub
     m.columns = std::max<int32>(1, columns);
     m.gutter = gutter;
     Edit(frame).children.push_back(mc);
-    Edit(story).frames.push_back(mc);
+    Edit(story).EditLists().frames.push_back(mc);
     return frame;
 }
 
@@ -418,7 +418,7 @@ void Document::DeleteItems(const std::vector<UID>& uids)
             if (!rec) continue;
             if (rec->cls == kMultiColumnItemBoss && Get(rec->story)) {
                 const UID story = rec->story;
-                ChildList frames = Get(story)->frames;
+                ChildList frames = Get(story)->Lists().frames;
                 frames.Erase(u);
                 if (frames.empty()) {
                     auto stories = Root().Extra().stories;
@@ -427,24 +427,25 @@ void Document::DeleteItems(const std::vector<UID>& uids)
                     if (fState.selection.kind == SelectionKind::Text && fState.selection.story == story) {
                         EditSelection() = Selection{};
                     }
-                    for (UID note : Get(story)->notes) {
+                    for (UID note : Get(story)->Lists().notes) {
                         if (Get(note)) Remove(note);
                     }
                     std::vector<UID> anchoredItems;
                     for (UID item : Get(story)->children) CollectDescendants(item, anchoredItems);
                     for (UID item : anchoredItems) Remove(item);
-                    const std::vector<UID> tables = Get(story)->tables;
+                    const std::vector<UID> tables = Get(story)->Lists().tables;
                     RemoveTableRecords(tables);
                     Remove(story);
                 } else {
-                    Edit(story).frames = std::move(frames);
+                    Edit(story).EditLists().frames = std::move(frames);
                 }
             }
             Remove(u);
         }
     }
-    std::stable_sort(unlinked.begin(), unlinked.end(),
-                     [](const auto& a, const auto& b) { return a.first.Get() < b.first.Get(); });
+    // Most often all have one parent (a selection on one layer): nothing to order.
+    const auto byParent = [](const auto& a, const auto& b) { return a.first.Get() < b.first.Get(); };
+    if (!std::is_sorted(unlinked.begin(), unlinked.end(), byParent)) std::stable_sort(unlinked.begin(), unlinked.end(), byParent);
     for (auto group = unlinked.begin(); group != unlinked.end();) {
         const UID parent = group->first;
         auto end = std::find_if(group, unlinked.end(), [&](const auto& p) { return p.first != parent; });

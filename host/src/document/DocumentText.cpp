@@ -15,12 +15,12 @@ namespace host::doc {
 
 int32 Document::MainLength(const Record& story) const
 {
-    return static_cast<int32>(story.text.size()) - story.threads.Length();
+    return static_cast<int32>(story.Lists().text.size()) - story.Lists().threads.Length();
 }
 
 bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32* end, UID* owner) const
 {
-    const int32 total = static_cast<int32>(story.text.size());
+    const int32 total = static_cast<int32>(story.Lists().text.size());
     if (index < 0 || index >= total) return false;
     int32 s = 0, e = MainLength(story);
     UID o;
@@ -29,9 +29,9 @@ bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32
         main = false;
         const int32 mainLength = e;
         int32 offset = 0;
-        const std::size_t i = story.threads.At(index - mainLength, &offset);
-        if (i >= story.threads.size()) return false;
-        const Thread& t = story.threads[i];
+        const std::size_t i = story.Lists().threads.At(index - mainLength, &offset);
+        if (i >= story.Lists().threads.size()) return false;
+        const Thread& t = story.Lists().threads[i];
         s = mainLength + offset;
         e = s + t.length;
         o = t.owner;
@@ -63,7 +63,7 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
     // markers, as typed, needs no count).
     const char32_t listed[] = {kFootnoteMarker, kAnchorMarker};
     const bool markers = text.find_first_of(listed, 0, std::size(listed)) != std::u32string::npos;
-    const TextMeasure before = markers ? r.Story().text.CountsBefore(static_cast<std::size_t>(at)) : TextMeasure{};
+    const TextMeasure before = markers ? r.Story().Lists().text.CountsBefore(static_cast<std::size_t>(at)) : TextMeasure{};
     r.InsertMarkersOf(kFootnoteMarker, before, text);
     r.InsertMarkersOf(kAnchorMarker, before, text);
     r.InsertText(static_cast<std::size_t>(at), text);
@@ -76,7 +76,7 @@ ErrorCode Document::InsertText(UID storyUID, int32 at, const std::u32string& tex
             RunsInsert(runs, at, count);
         }
     });
-    if (start >= mainLength) r.GrowThread(r.Story().threads.At(start - mainLength), count);  // a thread after the main one grows
+    if (start >= mainLength) r.GrowThread(r.Story().Lists().threads.At(start - mainLength), count);  // a thread after the main one grows
     return kSuccess;
 }
 
@@ -92,15 +92,15 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     if (at + count > end - 1) return kInvalidParameterError;
     if (at == start && IsFootnote(owner)) return kInvalidParameterError;
     // The range's counted characters, read once for its footnotes, tables and marker lists.
-    MarkerSpan span = MarkerSpan::Of(story->text, at, at + count);
+    MarkerSpan span = MarkerSpan::Of(story->Lists().text, at, at + count);
     // A footnote goes with its reference (its thread lies after the range, which keeps its place, and so its
     // counts: a range in the main thread holds the references).
-    for (UID note : MarkersOf(story->notes, span, kFootnoteMarker)) {
+    for (UID note : MarkersOf(story->Lists().notes, span, kFootnoteMarker)) {
         if (IsFootnote(note)) DeleteFootnote(storyUID, note);
     }
     story = Get(storyUID);
     const int32 mainLength = MainLength(*story);
-    if (start >= mainLength && span.inside.notes > 0) span = MarkerSpan::Of(story->text, at, at + count);
+    if (start >= mainLength && span.inside.notes > 0) span = MarkerSpan::Of(story->Lists().text, at, at + count);
     if (start < mainLength) {
         // Deleting a table's anchor deletes the table with its cells (the range lies in the main thread).
         const int32 first = span.before.tables;
@@ -109,7 +109,7 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
             const std::vector<TableTexts> tables = ReadTableTexts(*story, first, gone);
             std::vector<UID> removed;
             Record& r = Edit(storyUID);
-            MarkersErase(r.notes, r.text, span, kFootnoteMarker);
+            MarkersErase(r.EditLists().notes, r.EditLists().text, span, kFootnoteMarker);
             std::vector<UID> anchored = AnchorsErase(r, span);
             for (const TableTexts& t : tables) {
                 removed.push_back(t.table);
@@ -119,8 +119,8 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
                     }
                 }
             }
-            r.text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
-            for (auto& [cls, runs] : r.strands) RunsDelete(runs, at, count);
+            r.EditLists().text.erase(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
+            for (auto& [cls, runs] : r.EditLists().strands) RunsDelete(runs, at, count);
             ReplaceTableTexts(storyUID, first, gone, {});
             RemoveTableRecords(removed);
             for (UID item : anchored) {
@@ -135,7 +135,7 @@ ErrorCode Document::DeleteText(UID storyUID, int32 at, int32 count)
     std::erase(anchored, kInvalidUID);
     r.EraseText(static_cast<std::size_t>(at), static_cast<std::size_t>(count));
     r.EditStrands(at, at + count, [&](uint32, RunList& runs) { RunsDelete(runs, at, count); });
-    if (start >= mainLength) r.GrowThread(r.Story().threads.At(start - mainLength), -count);
+    if (start >= mainLength) r.GrowThread(r.Story().Lists().threads.At(start - mainLength), -count);
     // An anchored item goes with its character (the story's edit is over: deleting it takes the state).
     for (UID item : anchored) {
         if (Get(item)) DeleteItem(item);
@@ -147,9 +147,9 @@ ErrorCode Document::ApplyStyle(UID storyUID, int32 at, int32 count, UID style, C
 {
     const Record* story = Get(storyUID);
     if (!story || story->kind != Kind::Story) return kInvalidParameterError;
-    const auto total = static_cast<int32>(story->text.size());
+    const auto total = static_cast<int32>(story->Lists().text.size());
     if (at < 0 || count < 0 || at + count > total) return kInvalidParameterError;
-    if (!story->strands.count(strand.Get())) return kInvalidParameterError;
+    if (!story->Lists().strands.count(strand.Get())) return kInvalidParameterError;
     if (!styles::CheckStyleForStrand(*this, style, strand).ok()) return kInvalidParameterError;
     if (strand == kParaAttrStrandBoss) {
         // Paragraph styles cover whole paragraphs.
@@ -158,7 +158,7 @@ ErrorCode Document::ApplyStyle(UID storyUID, int32 at, int32 count, UID style, C
         count = e - s;
     }
     if (count == 0) return kSuccess;
-    RunsApply(Edit(storyUID).strands[strand.Get()], at, count, style, clearOverrides);
+    RunsApply(Edit(storyUID).EditLists().strands[strand.Get()], at, count, style, clearOverrides);
     return kSuccess;
 }
 
@@ -178,9 +178,9 @@ ErrorCode Document::JoinStories(UID to, UID from)
     ExtractMainText(copy, 0, MainLength(copy), &text, &runs, &anchors, &tables);
     InsertMainText(to, at, text, runs, anchors, tables);
     PlaceFootnotes(to, at, std::move(footnotes));
-    for (UID mc : copy.frames) {
+    for (UID mc : copy.Lists().frames) {
         Edit(mc).story = to;
-        Edit(to).frames.push_back(mc);
+        Edit(to).EditLists().frames.push_back(mc);
     }
     for (UID item : copy.children) {
         if (!Get(item) || Get(item)->parent == to) continue;  // moved with its footnote already
@@ -224,7 +224,7 @@ ErrorCode Document::MoveMainRange(UID from, int32 start, int32 end, UID to, int3
     moved.insert(moved.end(), tables.anchors.begin(), tables.anchors.end());
     {
         StoryEdit s = EditStory(from);
-        const MarkerSpan span = MarkerSpan::Of(s.Story().text, start, end);
+        const MarkerSpan span = MarkerSpan::Of(s.Story().Lists().text, start, end);
         s.EraseMarkers(kFootnoteMarker, span);
         s.EraseMarkers(kAnchorMarker, span);
         s.EraseText(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
@@ -247,7 +247,7 @@ const std::u32string& Document::FlatText(UID storyUID) const
     static const std::u32string kNone;
     const Record* story = Get(storyUID);
     if (!story || story->kind != Kind::Story) return kNone;
-    return story->text.Str();
+    return story->Lists().text.Str();
 }
 
 }  // namespace host::doc

@@ -144,18 +144,18 @@ namespace {
 TextPiece CopyPiece(const Record& story, int32 start, int32 end, const MarkerSpan& span)
 {
     TextPiece piece;
-    piece.text = story.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    piece.text = story.Lists().text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
     // The runs of the range alone, read from the story's lists: a copy of a list cut down at both ends would
     // share its leaves with the story, which then copies them again at its next edit.
-    for (const auto& [cls, list] : story.strands) piece.runs[cls] = RunsSlice(list, start, end - start);
-    piece.notes = MarkersOf(story.notes, span, kFootnoteMarker);
-    piece.anchors = MarkersOf(story.anchors, span, kAnchorMarker);
+    for (const auto& [cls, list] : story.Lists().strands) piece.runs[cls] = RunsSlice(list, start, end - start);
+    piece.notes = MarkersOf(story.Lists().notes, span, kFootnoteMarker);
+    piece.anchors = MarkersOf(story.Lists().anchors, span, kAnchorMarker);
     return piece;
 }
 
 TextPiece CopyPiece(const Record& story, int32 start, int32 end)
 {
-    return CopyPiece(story, start, end, MarkerSpan::Of(story.text, start, end));
+    return CopyPiece(story, start, end, MarkerSpan::Of(story.Lists().text, start, end));
 }
 
 // Takes [at, at + count) out of the text, its runs and marker entries (the objects stay); `span` the counts of the
@@ -173,7 +173,7 @@ void InsertPiece(Document::StoryEdit& story, int32 at, const TextPiece& piece)
 {
     const auto count = static_cast<int32>(piece.text.size());
     if (!piece.notes.empty() || !piece.anchors.empty()) {
-        const TextMeasure before = story.Story().text.CountsBefore(static_cast<std::size_t>(at));
+        const TextMeasure before = story.Story().Lists().text.CountsBefore(static_cast<std::size_t>(at));
         story.InsertMarkers(kFootnoteMarker, before, piece.notes);
         story.InsertMarkers(kAnchorMarker, before, piece.anchors);
     } else {
@@ -197,13 +197,13 @@ int32 ThreadIndexAt(const Document& doc, const Record& story, int32 start)
     const int32 main = doc.MainLength(story);
     if (start < main) return -1;
     int32 s = 0;
-    const std::size_t i = story.threads.At(start - main, &s);
-    return i < story.threads.size() && main + s == start ? static_cast<int32>(i) : -1;
+    const std::size_t i = story.Lists().threads.At(start - main, &s);
+    return i < story.Lists().threads.size() && main + s == start ? static_cast<int32>(i) : -1;
 }
 
 int32 ThreadStart(const Document& doc, const Record& story, std::size_t index)
 {
-    return doc.MainLength(story) + story.threads.StartOf(index);
+    return doc.MainLength(story) + story.Lists().threads.StartOf(index);
 }
 
 // The index of an element of [from, to) that `is` holds for, or -1. It is looked for from both ends at once,
@@ -234,11 +234,11 @@ int32 FindFromBothEnds(const Seq& seq, std::size_t from, std::size_t to, Is is)
 // The thread of `owner` from thread `from` on; -1 when there is none.
 int32 ThreadOf(const Record& story, UID owner, std::size_t from)
 {
-    return FindFromBothEnds(story.threads, from, story.threads.size(), [owner](const Thread& t) { return t.owner == owner; });
+    return FindFromBothEnds(story.Lists().threads, from, story.Lists().threads.size(), [owner](const Thread& t) { return t.owner == owner; });
 }
 
 // The first footnote thread: the cells' threads come first, one group of threads per table.
-std::size_t FootnoteThreadsStart(const Record& story) { return story.threads.GroupStart(static_cast<int32>(story.tables.size())); }
+std::size_t FootnoteThreadsStart(const Record& story) { return story.Lists().threads.GroupStart(static_cast<int32>(story.Lists().tables.size())); }
 
 int32 FootnoteThreadOf(const Record& story, UID footnote) { return ThreadOf(story, footnote, FootnoteThreadsStart(story)); }
 
@@ -246,8 +246,8 @@ int32 FootnoteThreadOf(const Record& story, UID footnote) { return ThreadOf(stor
 // theirs are those of the footnotes' number characters.
 int32 ReferenceEntryOf(const Document& doc, const Record& story, UID footnote)
 {
-    const auto references = static_cast<std::size_t>(MarkerCount(story.text, 0, doc.MainLength(story), kFootnoteMarker));
-    return FindFromBothEnds(story.notes, 0, references, [footnote](UID note) { return note == footnote; });
+    const auto references = static_cast<std::size_t>(MarkerCount(story.Lists().text, 0, doc.MainLength(story), kFootnoteMarker));
+    return FindFromBothEnds(story.Lists().notes, 0, references, [footnote](UID note) { return note == footnote; });
 }
 
 // Takes the thread of a footnote out of the story and hands it back.
@@ -257,8 +257,8 @@ TextPiece DetachThread(const Document& doc, Document::StoryEdit&& edit, UID foot
     const int32 index = FootnoteThreadOf(story, footnote);
     if (index < 0) return {};
     const int32 start = ThreadStart(doc, story, static_cast<std::size_t>(index));
-    const int32 length = story.threads[static_cast<std::size_t>(index)].length;
-    const MarkerSpan span = MarkerSpan::Of(story.text, start, start + length);
+    const int32 length = story.Lists().threads[static_cast<std::size_t>(index)].length;
+    const MarkerSpan span = MarkerSpan::Of(story.Lists().text, start, start + length);
     TextPiece piece = CopyPiece(story, start, start + length, span);
     ErasePiece(edit, start, length, span);
     edit.EraseThread(static_cast<std::size_t>(index));
@@ -275,8 +275,8 @@ void AttachThread(const Document& doc, Document::StoryEdit&& edit, UID footnote,
     const Record& story = edit.Story();
     std::size_t index = FootnoteThreadsStart(story);
     const int32 at = entry ? *entry : ReferenceEntryOf(doc, story, footnote);
-    for (std::size_t k = at < 0 ? story.notes.size() : static_cast<std::size_t>(at); k-- > 0;) {
-        const UID note = story.notes[k];
+    for (std::size_t k = at < 0 ? story.Lists().notes.size() : static_cast<std::size_t>(at); k-- > 0;) {
+        const UID note = story.Lists().notes[k];
         const int32 t = note.IsValid() ? ThreadOf(story, note, index) : -1;
         if (t >= 0) {
             index = static_cast<std::size_t>(t) + 1;
@@ -339,9 +339,9 @@ ErrorCode Document::CreateFootnote(UID storyUID, int32 at, UID* footnote)
     int32 start = 0, end = 0;
     UID owner;
     if (!ThreadRange(*story, at, &start, &end, &owner) || owner.IsValid()) return kInvalidParameterError;
-    if (story->text[static_cast<std::size_t>(at)] != kFootnoteMarker) return kInvalidParameterError;
-    const MarkerSpan span = MarkerSpan::Of(story->text, at, at + 1);
-    const std::vector<UID> here = MarkersOf(story->notes, span, kFootnoteMarker);
+    if (story->Lists().text[static_cast<std::size_t>(at)] != kFootnoteMarker) return kInvalidParameterError;
+    const MarkerSpan span = MarkerSpan::Of(story->Lists().text, at, at + 1);
+    const std::vector<UID> here = MarkersOf(story->Lists().notes, span, kFootnoteMarker);
     if (here.size() != 1 || (here[0].IsValid() && Get(here[0]))) return kInvalidParameterError;
 
     const UID note = NewFootnoteRecord(storyUID);
@@ -378,7 +378,7 @@ bool Document::FootnoteThread(UID footnote, int32* start, int32* end) const
     if (index < 0) return false;
     const int32 s = ThreadStart(*this, *story, static_cast<std::size_t>(index));
     if (start) *start = s;
-    if (end) *end = s + story->threads[static_cast<std::size_t>(index)].length;
+    if (end) *end = s + story->Lists().threads[static_cast<std::size_t>(index)].length;
     return true;
 }
 
@@ -388,7 +388,7 @@ int32 Document::FootnoteReference(UID footnote) const
     const Record* story = note && note->kind == Kind::Footnote ? Get(note->parent) : nullptr;
     if (!story) return -1;
     const int32 n = ReferenceEntryOf(*this, *story, footnote);
-    return n < 0 ? -1 : MarkerIndex(story->text, static_cast<std::size_t>(n), kFootnoteMarker);
+    return n < 0 ? -1 : MarkerIndex(story->Lists().text, static_cast<std::size_t>(n), kFootnoteMarker);
 }
 
 std::vector<UID> Document::FootnotesOf(UID storyUID) const
@@ -396,7 +396,7 @@ std::vector<UID> Document::FootnotesOf(UID storyUID) const
     std::vector<UID> out;
     const Record* story = Get(storyUID);
     if (!story) return out;
-    for (UID note : story->notes) {
+    for (UID note : story->Lists().notes) {
         if (note.IsValid() && IsFootnote(note)) out.push_back(note);
     }
     return out;
@@ -458,7 +458,7 @@ void MoveInlines(Document& doc, const std::vector<UID>& anchors, UID from, UID t
 FootnoteCarry Document::TakeFootnotes(UID story, int32 start, int32 end, bool copy)
 {
     const Record* r = Get(story);
-    return TakeFootnotes(story, r ? MarkersOf(r->notes, r->text, start, end, kFootnoteMarker) : std::vector<UID>(), copy);
+    return TakeFootnotes(story, r ? MarkersOf(r->Lists().notes, r->Lists().text, start, end, kFootnoteMarker) : std::vector<UID>(), copy);
 }
 
 FootnoteCarry Document::TakeFootnotes(UID story, std::vector<UID> entries, bool copy)
@@ -493,8 +493,8 @@ void Document::PlaceFootnotes(UID story, int32 at, FootnoteCarry carried)
     }
     StoryEdit r = EditStory(story);
     r.EnsureMarkers(kFootnoteMarker);
-    const auto first = static_cast<std::size_t>(MarkerCount(r.Story().text, 0, at, kFootnoteMarker));
-    for (std::size_t i = 0; i < carried.entries.size() && first + i < r.Story().notes.size(); ++i) {
+    const auto first = static_cast<std::size_t>(MarkerCount(r.Story().Lists().text, 0, at, kFootnoteMarker));
+    for (std::size_t i = 0; i < carried.entries.size() && first + i < r.Story().Lists().notes.size(); ++i) {
         UID entry = carried.entries[i];
         if (carried.copy) {
             const auto it = copies.find(entry);
@@ -525,7 +525,7 @@ ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32
     if (from == to && !keepSource && at > start && at < end) return kInvalidParameterError;
     if (start == end) return kSuccess;
     const auto count = end - start;
-    const MarkerSpan span = MarkerSpan::Of(a->text, start, end);
+    const MarkerSpan span = MarkerSpan::Of(a->Lists().text, start, end);
     // Text with table anchors goes from one main thread to another, the tables with it.
     if (span.inside.tables > 0) {
         if (sourceOwner.IsValid() || destOwner.IsValid()) return kInvalidParameterError;
@@ -552,7 +552,7 @@ ErrorCode Document::TransferText(UID from, int32 start, int32 end, UID to, int32
         StoryEdit src = EditStory(from);
         // The threads taken out lay after the main thread, so after a range of it: its counts are as they were.
         const bool countsChanged = !carried.threads.empty() && sourceOwner.IsValid();
-        ErasePiece(src, start, count, countsChanged ? MarkerSpan::Of(src.Story().text, start, end) : span);
+        ErasePiece(src, start, count, countsChanged ? MarkerSpan::Of(src.Story().Lists().text, start, end) : span);
         GrowThread(src, sourceThread, -count);
         if (from == to && at >= end) target -= count;
         MoveInlines(*this, piece.anchors, from, to);
@@ -571,8 +571,8 @@ void Document::CopyOwnedItems(Document& src, UID srcStory, int32 start, int32 en
 {
     const Record* from = src.Get(srcStory);
     if (!from) return;
-    const std::vector<UID> notes = MarkersOf(from->notes, from->text, start, end, kFootnoteMarker);
-    const std::vector<UID> anchors = MarkersOf(from->anchors, from->text, start, end, kAnchorMarker);
+    const std::vector<UID> notes = MarkersOf(from->Lists().notes, from->Lists().text, start, end, kFootnoteMarker);
+    const std::vector<UID> anchors = MarkersOf(from->Lists().anchors, from->Lists().text, start, end, kAnchorMarker);
     std::vector<UID> noteCopies(notes.size()), anchorCopies(anchors.size());
     std::vector<std::pair<UID, TextPiece>> threads;
     for (std::size_t i = 0; i < notes.size(); ++i) {
@@ -587,11 +587,11 @@ void Document::CopyOwnedItems(Document& src, UID srcStory, int32 start, int32 en
         if (anchors[i].IsValid()) anchorCopies[i] = CopyInline(src, anchors[i], dst, dstStory);
     }
     Record& r = dst.Edit(dstStory);
-    EnsureMarkers(r.notes, r.text, kFootnoteMarker);
-    EnsureMarkers(r.anchors, r.text, kAnchorMarker);
-    r.notes.Replace(0, std::min(noteCopies.size(), r.notes.size()), noteCopies.data(), std::min(noteCopies.size(), r.notes.size()));
-    r.anchors.Replace(0, std::min(anchorCopies.size(), r.anchors.size()), anchorCopies.data(),
-                      std::min(anchorCopies.size(), r.anchors.size()));
+    EnsureMarkers(r.EditLists().notes, r.EditLists().text, kFootnoteMarker);
+    EnsureMarkers(r.EditLists().anchors, r.EditLists().text, kAnchorMarker);
+    r.EditLists().notes.Replace(0, std::min(noteCopies.size(), r.EditLists().notes.size()), noteCopies.data(), std::min(noteCopies.size(), r.EditLists().notes.size()));
+    r.EditLists().anchors.Replace(0, std::min(anchorCopies.size(), r.EditLists().anchors.size()), anchorCopies.data(),
+                      std::min(anchorCopies.size(), r.Lists().anchors.size()));
     for (const auto& [note, piece] : threads) AttachThread(dst, dst.EditStory(dstStory), note, piece);
 }
 
@@ -670,14 +670,14 @@ OwnedItemDataList OwnedItemsOf(const Document& doc, UID storyUID, int32 start, i
     const Record* story = doc.Get(storyUID);
     if (!story || length <= 0) return out;
     const int32 end = start + length;
-    const int32 from = std::max<int32>(0, start), to = std::min(end, static_cast<int32>(story->text.size()));
+    const int32 from = std::max<int32>(0, start), to = std::min(end, static_cast<int32>(story->Lists().text.size()));
     if (from >= to) return out;
-    const TextMeasure before = story->text.CountsBefore(static_cast<std::size_t>(from));
+    const TextMeasure before = story->Lists().text.CountsBefore(static_cast<std::size_t>(from));
     auto notes = static_cast<std::size_t>(before.notes), anchors = static_cast<std::size_t>(before.anchors);
     for (int32 i = from; i < to; ++i) {
-        const char32_t ch = story->text[static_cast<std::size_t>(i)];
+        const char32_t ch = story->Lists().text[static_cast<std::size_t>(i)];
         if (ch != kFootnoteMarker && ch != kAnchorMarker) continue;
-        const MarkerList& list = ch == kFootnoteMarker ? story->notes : story->anchors;
+        const MarkerList& list = ch == kFootnoteMarker ? story->Lists().notes : story->Lists().anchors;
         std::size_t& n = ch == kFootnoteMarker ? notes : anchors;
         const UID item = n < list.size() ? list[n] : kInvalidUID;
         ++n;
@@ -701,7 +701,7 @@ public:
         const Record* r = Rec();
         const Record* story = r ? Doc()->Get(r->parent) : nullptr;
         if (!story || story->kind != Kind::Story) return -1;
-        for (const OwnedItemData& item : OwnedItemsOf(*Doc(), r->parent, 0, static_cast<int32>(story->text.size()))) {
+        for (const OwnedItemData& item : OwnedItemsOf(*Doc(), r->parent, 0, static_cast<int32>(story->Lists().text.size()))) {
             if (item.fUID == Self()) return item.fAt;
         }
         return -1;

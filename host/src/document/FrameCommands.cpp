@@ -164,7 +164,7 @@ std::vector<MovedItem> ItemsOnPage(const Document& doc, UID spread, UID page)
 void ShiftItem(Document& doc, UID item, double dx)
 {
     if (dx == 0.0) return;
-    doc.Edit(item).matrix = doc.Get(item)->matrix.Concat(PMMatrix(1, 0, 0, 1, dx, 0));
+    doc.Edit(item).EditGeometry().matrix = doc.Get(item)->Geometry().matrix.Concat(PMMatrix(1, 0, 0, 1, dx, 0));
 }
 
 // ---- Commands ----
@@ -182,14 +182,14 @@ protected:
         const UID mc = TextContainer(*doc, fItems.At(0));
         if (!mc.IsValid()) return kInvalidParameterError;
         const UID story = doc->Get(mc)->story;
-        std::vector<UID> frames = doc->Get(story)->frames;
+        std::vector<UID> frames = doc->Get(story)->Lists().frames;
         auto at = std::find(frames.begin(), frames.end(), mc);
         if (at == frames.end() || at + 1 == frames.end()) return kInvalidParameterError;
         const std::vector<UID> moved(at + 1, frames.end());
         frames.erase(at + 1, frames.end());
-        doc->Edit(story).frames = frames;
+        doc->Edit(story).EditLists().frames = frames;
         const UID fresh = doc->NewStory();
-        doc->Edit(fresh).frames = moved;
+        doc->Edit(fresh).EditLists().frames = moved;
         for (UID f : moved) doc->Edit(f).story = fresh;
         return kSuccess;
     }
@@ -226,7 +226,7 @@ protected:
         }
         // Items keep their place on their page: from the old page's left edge to the new one's.
         std::map<UID, double> oldLeft;
-        for (UID page : pages) oldLeft[page] = doc->Get(page)->bounds.Left().Value();
+        for (UID page : pages) oldLeft[page] = doc->Get(page)->Geometry().bounds.Left().Value();
         doc->Relayout();
         // Each old spread layer gives up its moved items in one pass.
         std::map<UID, std::vector<UID>> leaving;
@@ -235,7 +235,7 @@ protected:
         }
         for (const auto& [from, gone] : leaving) doc->Edit(from).children.Erase(gone);
         for (const auto& [page, items] : onPages) {
-            const double dx = doc->Get(page)->bounds.Left().Value() - oldLeft[page];
+            const double dx = doc->Get(page)->Geometry().bounds.Left().Value() - oldLeft[page];
             for (const MovedItem& m : items) {
                 const UID to = doc->SpreadLayerFor(fresh, m.docLayer);
                 doc->Edit(to).children.push_back(m.item);
@@ -353,14 +353,14 @@ protected:
                 later.emplace_back(*it, ItemsOnPage(*doc, spread, *it));
             }
             std::map<UID, double> oldLeft;
-            for (const auto& [p, items] : later) oldLeft[p] = doc->Get(p)->bounds.Left().Value();
-            PMRect b = doc->Get(page)->bounds;
+            for (const auto& [p, items] : later) oldLeft[p] = doc->Get(p)->Geometry().bounds.Left().Value();
+            PMRect b = doc->Get(page)->Geometry().bounds;
             b.Right(b.Left() + w);
             b.Bottom(b.Top() + h);
-            doc->Edit(page).bounds = b;
+            doc->Edit(page).EditGeometry().bounds = b;
             doc->Relayout();
             for (const auto& [p, items] : later) {
-                for (const MovedItem& m : items) ShiftItem(*doc, m.item, doc->Get(p)->bounds.Left().Value() - oldLeft[p]);
+                for (const MovedItem& m : items) ShiftItem(*doc, m.item, doc->Get(p)->Geometry().bounds.Left().Value() - oldLeft[p]);
             }
         }
         return kSuccess;
@@ -391,7 +391,7 @@ protected:
         if (!story || story->kind != Kind::Story || !r || r->kind != Kind::PageItem || r->cls == kMultiColumnItemBoss) {
             return kInvalidParameterError;
         }
-        if (at < 0 || at >= static_cast<int32>(story->text.size()) || story->text[static_cast<std::size_t>(at)] != U'\uFFFC') {
+        if (at < 0 || at >= static_cast<int32>(story->Lists().text.size()) || story->Lists().text[static_cast<std::size_t>(at)] != U'\uFFFC') {
             return kInvalidParameterError;
         }
         // The item may not hold the story it is anchored in, nor be anchored already.
@@ -411,11 +411,11 @@ protected:
         Record& s = doc->Edit(storyUID);
         AnchorsErase(s, at, 1);
         AnchorsInsert(s, at, std::u32string(1, U'\uFFFC'));
-        s.anchors.Set(static_cast<std::size_t>(MarkerCount(s.text, 0, at, kAnchorMarker)), inlineItem);
+        s.EditLists().anchors.Set(static_cast<std::size_t>(MarkerCount(s.EditLists().text, 0, at, kAnchorMarker)), inlineItem);
         s.children.push_back(inlineItem);
         Record& a = doc->Edit(item);
         a.parent = inlineItem;
-        a.matrix = placed;
+        a.EditGeometry().matrix = placed;
         if (doc->GetSelection().kind == SelectionKind::Layout) {
             Selection next = doc->GetSelection();
             std::erase(next.items, item);

@@ -394,8 +394,8 @@ std::vector<UID> TopicsOf(const Document& doc, UID index, int32 section = -1)
 
 const RunList* ReferenceStrand(const Record& story)
 {
-    auto it = story.strands.find(kIndexReferenceStrandBoss.Get());
-    return it == story.strands.end() ? nullptr : &it->second;
+    auto it = story.Lists().strands.find(kIndexReferenceStrandBoss.Get());
+    return it == story.Lists().strands.end() ? nullptr : &it->second;
 }
 
 // A page entry's page numbers as resolved, kept when they changed (in place inside a sequence).
@@ -415,8 +415,8 @@ void RemoveReferences(Document& doc, const std::vector<UID>& entries)
             return std::any_of(entries.begin(), entries.end(), [&](UID e) { return r.overrides.count(e.Get()) != 0; });
         });
         if (!holds) continue;
-        RunList& edit = doc.Edit(s).strands[kIndexReferenceStrandBoss.Get()];
-        RunsModify(edit, 0, static_cast<int32>(story->text.size()), [&](RunAttrs& run) {
+        RunList& edit = doc.Edit(s).EditLists().strands[kIndexReferenceStrandBoss.Get()];
+        RunsModify(edit, 0, static_cast<int32>(story->Lists().text.size()), [&](RunAttrs& run) {
             for (UID e : entries) run.overrides.erase(e.Get());
         });
     }
@@ -497,7 +497,7 @@ ReferenceIndex gReferences;
 // The end of the paragraph holding `index` (its return), within the story's main thread.
 int32 ParagraphLast(const Record& story, int32 mainLength, int32 index)
 {
-    const std::size_t next = story.text.find(U'\r', static_cast<std::size_t>(index));
+    const std::size_t next = story.Lists().text.find(U'\r', static_cast<std::size_t>(index));
     return next == StoryText::npos ? std::max(index, mainLength - 1) : std::min(std::max(index, mainLength - 1), static_cast<int32>(next));
 }
 
@@ -881,12 +881,12 @@ protected:
         if (!doc || data->GetStory().GetDataBase() != doc || !Live(*doc, entry, Kind::PageEntry)) return kInvalidParameterError;
         const Record* story = Live(*doc, storyUID, Kind::Story);
         const int32 start = range->GetStart(), end = range->GetEnd();
-        if (!story || start < 0 || end <= start || end > static_cast<int32>(story->text.size())) return kInvalidParameterError;
+        if (!story || start < 0 || end <= start || end > static_cast<int32>(story->Lists().text.size())) return kInvalidParameterError;
         std::lock_guard lock(gReferences.mutex);
         ReferenceIndex::Kept* kept = gReferences.Current(*doc, storyUID);
         if (!ReferenceStrand(*story)) {
-            RunList& runs = doc->Edit(storyUID).strands[kIndexReferenceStrandBoss.Get()];
-            runs.push_back(Run{static_cast<int32>(story->text.size()), {}, {}});
+            RunList& runs = doc->Edit(storyUID).EditLists().strands[kIndexReferenceStrandBoss.Get()];
+            runs.push_back(Run{static_cast<int32>(story->Lists().text.size()), {}, {}});
         }
         // The runs of the range take the entry among their overrides, edited in place as any run edit inside a
         // sequence.

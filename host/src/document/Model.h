@@ -602,6 +602,39 @@ struct ItemPart {
     friend bool operator==(const ItemPart&, const ItemPart&) = default;
 };
 
+// The geometry of a page item, a spread or a page: inner-to-parent (spreads: inner-to-pasteboard), paths in inner
+// coordinates, page bounds in spread coordinates, and the colours and weight it is drawn with.
+struct GeometryPart {
+    PMMatrix matrix;
+    PathList paths;
+    PMRect bounds;
+    ColorName fill;  // "none" unless given
+    ColorName stroke;
+    double strokeWeight = 0.0;
+
+    static const GeometryPart& Empty();
+    friend bool operator==(const GeometryPart&, const GeometryPart&) = default;
+};
+
+// A story's lists: its text, threads after the main one, strands and frames.
+struct StoryPart {
+    StoryText text;
+    ThreadList threads;
+    StrandMap strands;
+    ChildList frames;
+    // Its tables in anchor order (their cell threads follow the main thread in this order).
+    ChildList tables;
+    // One entry per U+0004 of the text: the footnote whose reference it is, or kInvalidUID (a footnote's number
+    // character, a reference whose footnote is not made yet). Footnote: its story is `parent`.
+    MarkerList notes;
+    // One entry per U+FFFC of the text, in text order: the page item anchored there, or kInvalidUID. Anchored
+    // items are the story's children.
+    MarkerList anchors;
+
+    static const StoryPart& Empty();
+    friend bool operator==(const StoryPart&, const StoryPart&) = default;
+};
+
 // A part of a record that only some records carry, shared between copies of the record until one of them writes
 // to it. Reading a record without one reads the empty part; two parts compare by what they hold (a part shared
 // by both is the same part).
@@ -687,33 +720,18 @@ struct Record {
     ChildList children;
     std::string name;
 
-    // Geometry: inner-to-parent (spreads: inner-to-pasteboard), paths in inner coordinates, page bounds
-    // in spread coordinates.
-    PMMatrix matrix;
-    PathList paths;
-    PMRect bounds;
-    ColorName fill;  // "none" unless given
-    ColorName stroke;
-    double strokeWeight = 0.0;
-
-    // Text container: story and columns. Story: text, threads after the main one, strands, frames.
+    // Text container: story and columns. Table: its story is `story`.
     UID story;
     int32 columns = 1;
     double gutter = 12.0;
-    StoryText text;
-    ThreadList threads;
-    StrandMap strands;
-    ChildList frames;
-    // Story: its tables in anchor order (their cell threads follow the main thread in this order). Table: its
-    // story is `story`.
-    ChildList tables;
-    // Story: one entry per U+0004 of the text: the footnote whose reference it is, or kInvalidUID (a footnote's
-    // number character, a reference whose footnote is not made yet). Footnote: its story is `parent`.
-    MarkerList notes;
 
-    // Story: one entry per U+FFFC of the text, in text order: the page item anchored there, or kInvalidUID.
-    // Anchored items are the story's children.
-    MarkerList anchors;
+    // The geometry of page items, spreads and pages: read through Geometry() (the empty part when the record has
+    // none: the identity, no paths, no colours), written through EditGeometry(). A story's lists the same way
+    // through Lists() and EditLists(). Topics and page entries, made by the hundred thousand, carry neither.
+    const GeometryPart& Geometry() const { return fGeometry.Get(); }
+    GeometryPart& EditGeometry() { return fGeometry.Edit(); }
+    const StoryPart& Lists() const { return fLists.Get(); }
+    StoryPart& EditLists() { return fLists.Edit(); }
 
     // The fields of the other kinds: read through Extra() (the empty part when the record has none), written
     // through EditExtra(), which makes the part, or copies it first while another record (a copy kept by a
@@ -737,6 +755,8 @@ struct Record {
     friend bool operator==(const Record&, const Record&) = default;
 
 private:
+    SharedPart<GeometryPart> fGeometry;
+    SharedPart<StoryPart> fLists;
     KindPart fPart;
     SharedPart<ItemPart> fData;
 };

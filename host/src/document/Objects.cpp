@@ -27,6 +27,18 @@ const ItemPart& ItemPart::Empty()
     return empty;
 }
 
+const GeometryPart& GeometryPart::Empty()
+{
+    static const GeometryPart empty;
+    return empty;
+}
+
+const StoryPart& StoryPart::Empty()
+{
+    static const StoryPart empty;
+    return empty;
+}
+
 namespace {
 
 // ---- Document ----
@@ -252,7 +264,7 @@ HOST_IMPLEMENTATION(GeometryImpl, kGeometryImpl);
 class PathGeometryImpl final : public DocImpl<IPathGeometry> {
 public:
     using DocImpl::DocImpl;
-    int32 GetNumPaths() const override { return Rec() ? static_cast<int32>(Rec()->paths.size()) : 0; }
+    int32 GetNumPaths() const override { return Rec() ? static_cast<int32>(Rec()->Geometry().paths.size()) : 0; }
     int32 GetNumPoints(int32 path) const override
     {
         const Path* p = PathAt(path);
@@ -273,7 +285,7 @@ private:
     const Path* PathAt(int32 i) const
     {
         const Record* r = Rec();
-        return r && i >= 0 && i < static_cast<int32>(r->paths.size()) ? &r->paths[static_cast<std::size_t>(i)] : nullptr;
+        return r && i >= 0 && i < static_cast<int32>(r->Geometry().paths.size()) ? &r->Geometry().paths[static_cast<std::size_t>(i)] : nullptr;
     }
 };
 HOST_IMPLEMENTATION(PathGeometryImpl, kPathGeometryImpl);
@@ -302,9 +314,9 @@ HOST_IMPLEMENTATION(PageItemNameImpl, kPageItemNameImpl);
 class GraphicStyleImpl final : public DocImpl<IGraphicStyle> {
 public:
     using DocImpl::DocImpl;
-    std::string GetFillColor() const override { return Rec() ? Rec()->fill : "none"; }
-    std::string GetStrokeColor() const override { return Rec() ? Rec()->stroke : "none"; }
-    PMReal GetStrokeWeight() const override { return Rec() ? Rec()->strokeWeight : 0.0; }
+    std::string GetFillColor() const override { return Rec() ? Rec()->Geometry().fill : "none"; }
+    std::string GetStrokeColor() const override { return Rec() ? Rec()->Geometry().stroke : "none"; }
+    PMReal GetStrokeWeight() const override { return Rec() ? Rec()->Geometry().strokeWeight : 0.0; }
 };
 HOST_IMPLEMENTATION(GraphicStyleImpl, kGraphicStyleImpl);
 
@@ -365,19 +377,19 @@ public:
     {
         const Record* story = Rec() ? Doc()->Get(Rec()->story) : nullptr;
         if (!story) return -1;
-        auto it = std::find(story->frames.begin(), story->frames.end(), Self());
-        return it == story->frames.end() ? -1 : static_cast<int32>(it - story->frames.begin());
+        auto it = std::find(story->Lists().frames.begin(), story->Lists().frames.end(), Self());
+        return it == story->Lists().frames.end() ? -1 : static_cast<int32>(it - story->Lists().frames.begin());
     }
     UID GetPreviousFrameUID() const override
     {
         const int32 i = GetFrameIndex();
-        return i > 0 ? Doc()->Get(Rec()->story)->frames[static_cast<std::size_t>(i - 1)] : kInvalidUID;
+        return i > 0 ? Doc()->Get(Rec()->story)->Lists().frames[static_cast<std::size_t>(i - 1)] : kInvalidUID;
     }
     UID GetNextFrameUID() const override
     {
         const int32 i = GetFrameIndex();
         if (i < 0) return kInvalidUID;
-        const auto& frames = Doc()->Get(Rec()->story)->frames;
+        const auto& frames = Doc()->Get(Rec()->story)->Lists().frames;
         return i + 1 < static_cast<int32>(frames.size()) ? frames[static_cast<std::size_t>(i + 1)] : kInvalidUID;
     }
     bool16 IsLastFrame() const override { return GetFrameIndex() >= 0 && !GetNextFrameUID().IsValid(); }
@@ -426,7 +438,7 @@ public:
     int32 TotalLength() const override
     {
         const Record* r = Rec();
-        return r ? static_cast<int32>(r->text.size()) : 0;
+        return r ? static_cast<int32>(r->Lists().text.size()) : 0;
     }
     int32 GetPrimaryStoryThreadSpan() const override { return Rec() ? Doc()->MainLength(*Rec()) : 0; }
     bool16 GetStoryThreadRange(int32 index, int32* start, int32* end, UID* owner) const override
@@ -448,17 +460,17 @@ public:
     UTF32TextChar GetChar(int32 index) const override
     {
         const Record* r = Rec();
-        if (!r || index < 0 || index >= static_cast<int32>(r->text.size())) return 0;
-        return r->text[static_cast<std::size_t>(index)];
+        if (!r || index < 0 || index >= static_cast<int32>(r->Lists().text.size())) return 0;
+        return r->Lists().text[static_cast<std::size_t>(index)];
     }
     WideString GetText(int32 start, int32 count) const override
     {
         const Record* r = Rec();
         if (!r) return {};
-        const auto total = static_cast<int32>(r->text.size());
+        const auto total = static_cast<int32>(r->Lists().text.size());
         start = std::clamp(start, 0, total);
         count = std::clamp(count, 0, total - start);
-        return WideString(r->text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
+        return WideString(r->Lists().text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
     }
     ErrorCode Insert(int32 position, const WideString* text, int32) override
     {
@@ -488,8 +500,8 @@ public:
     {
         const Record* r = Rec();
         if (!r) return kInvalidUID;
-        auto it = r->strands.find(strand.Get());
-        return it == r->strands.end() ? kInvalidUID : RunsStyleAt(it->second, index);
+        auto it = r->Lists().strands.find(strand.Get());
+        return it == r->Lists().strands.end() ? kInvalidUID : RunsStyleAt(it->second, index);
     }
     UIDRef GetStoryRef() const override { return UIDRef(Doc(), Self()); }
     IPMUnknown* QueryStrand(ClassID strand, PMIID iid) const override
@@ -513,9 +525,9 @@ public:
             if (length) *length = 0;
             return -1;
         }
-        const std::size_t before = r->text.FindBefore(U'\r', static_cast<std::size_t>(index));
+        const std::size_t before = r->Lists().text.FindBefore(U'\r', static_cast<std::size_t>(index));
         const int32 s = before == StoryText::npos ? ts : std::max(ts, static_cast<int32>(before) + 1);
-        const std::size_t next = r->text.find(U'\r', static_cast<std::size_t>(index));
+        const std::size_t next = r->Lists().text.find(U'\r', static_cast<std::size_t>(index));
         const int32 e = next == StoryText::npos ? te - 1 : std::min(te - 1, static_cast<int32>(next));
         if (length) *length = e + 1 - s;
         return s;
@@ -523,7 +535,7 @@ public:
     int32 GetParagraphCount() const override
     {
         const Record* r = Rec();
-        return r ? r->text.Counts().returns : 0;
+        return r ? r->Lists().text.Counts().returns : 0;
     }
     IPMUnknown* QueryAttributeAt(int32 start, int32, ClassID attrClass) const override
     {
@@ -640,11 +652,11 @@ HOST_IMPLEMENTATION(ComposedLinesImpl, kComposedLinesImpl);
 class FrameListImpl final : public DocImpl<IFrameList> {
 public:
     using DocImpl::DocImpl;
-    int32 GetFrameCount() const override { return Rec() ? static_cast<int32>(Rec()->frames.size()) : 0; }
+    int32 GetFrameCount() const override { return Rec() ? static_cast<int32>(Rec()->Lists().frames.size()) : 0; }
     UID GetNthFrameUID(int32 n) const override
     {
         const Record* r = Rec();
-        return r && n >= 0 && n < static_cast<int32>(r->frames.size()) ? r->frames[static_cast<std::size_t>(n)] : kInvalidUID;
+        return r && n >= 0 && n < static_cast<int32>(r->Lists().frames.size()) ? r->Lists().frames[static_cast<std::size_t>(n)] : kInvalidUID;
     }
     ITextFrameColumn* QueryNthFrame(int32 n) const override
     {
@@ -656,8 +668,8 @@ public:
         const Record* r = Rec();
         if (!r) return -1;
         const Composition& c = Doc()->Compose(Self());
-        for (std::size_t i = 0; i < r->frames.size(); ++i) {
-            auto it = c.frames.find(r->frames[i]);
+        for (std::size_t i = 0; i < r->Lists().frames.size(); ++i) {
+            auto it = c.frames.find(r->Lists().frames[i]);
             if (it == c.frames.end()) continue;
             const auto [start, span] = it->second;
             if (span > 0 && textIndex >= start && textIndex < start + span) return static_cast<int32>(i);
@@ -666,8 +678,8 @@ public:
         // A cell's text is shown by the frame its line was set in.
         for (const ComposedLine& line : c.cellLines) {
             if (textIndex < line.textStart || textIndex >= line.textStart + line.span) continue;
-            const auto at = std::find(r->frames.begin(), r->frames.end(), line.frame);
-            return at == r->frames.end() ? -1 : static_cast<int32>(at - r->frames.begin());
+            const auto at = std::find(r->Lists().frames.begin(), r->Lists().frames.end(), line.frame);
+            return at == r->Lists().frames.end() ? -1 : static_cast<int32>(at - r->Lists().frames.begin());
         }
         return -1;
     }

@@ -85,7 +85,7 @@ public:
                 const UID uid = doc->NewRecord(Kind::PageItem, kSplineItemBoss);
                 Record& item = doc->Edit(uid);
                 item.parent = parentUID;
-                Path& path = item.paths.emplace_back();
+                Path& path = item.EditGeometry().paths.emplace_back();
                 path.points.reserve(polygons[i].size());
                 for (const PMPoint& pt : polygons[i]) path.points.emplace_back(toInner.Transform(pt));
                 added.push_back(uid);
@@ -112,7 +112,7 @@ public:
         const K2Vector<PMPathPoint> copy = points;
         return ProcessHostCommand(kAddPathCmdBoss, "Add Path", [=](ICommand&) {
             Path path = ToInner(copy, doc->InnerToPasteboard(uid).Inverse(), closed != 0);
-            doc->Edit(uid).paths.push_back(std::move(path));
+            doc->Edit(uid).EditGeometry().paths.push_back(std::move(path));
             return kSuccess;
         });
     }
@@ -145,7 +145,7 @@ public:
             children.insert(at, uid);
             Record& moved = doc->Edit(uid);
             moved.parent = parent;
-            moved.matrix = toPasteboard.Concat(doc->InnerToPasteboard(parent).Inverse());
+            moved.EditGeometry().matrix = toPasteboard.Concat(doc->InnerToPasteboard(parent).Inverse());
             return kSuccess;
         });
     }

@@ -190,10 +190,10 @@ void Document::WriteObject(JsonWriter& w, UID uid, const Record& record, LinesPe
         }
         w.EndArray();
     }
-    if (AnyValid(r->anchors)) WriteUids(w.Key("anchors"), r->anchors);
+    if (AnyValid(r->Lists().anchors)) WriteUids(w.Key("anchors"), r->Lists().anchors);
     if (!x.attributes.empty()) WriteValues(w.Key("attributes"), x.attributes, !dump, "object " + std::to_string(uid.Get()), "attributes");
     if (x.basedOn.IsValid()) w.Key("basedOn").Unsigned(x.basedOn.Get());
-    if (!(r->bounds == PMRect())) WriteRect(w.Key("bounds"), r->bounds);
+    if (!(r->Geometry().bounds == PMRect())) WriteRect(w.Key("bounds"), r->Geometry().bounds);
     if (!x.categories.empty()) {
         w.Key("categories").BeginArray();
         for (int32 c : x.categories) w.Int(c);
@@ -208,10 +208,10 @@ void Document::WriteObject(JsonWriter& w, UID uid, const Record& record, LinesPe
     if (!x.data.empty()) w.Key("data").String(Hex(x.data));
     if (x.docLayer.IsValid()) w.Key("docLayer").Unsigned(x.docLayer.Get());
     if (!topic.entries.empty()) WriteUids(w.Key("entries"), topic.entries);
-    if (r->fill != "none") w.Key("fill").String(r->fill);
+    if (r->Geometry().fill != "none") w.Key("fill").String(r->Geometry().fill);
     if (x.fixed) w.Key("fixed").Bool(true);
     if (!x.footnoteSeparator.empty()) w.Key("footnoteSeparator").String(Utf8(x.footnoteSeparator));
-    if (!r->frames.empty()) WriteUids(w.Key("frames"), r->frames);
+    if (!r->Lists().frames.empty()) WriteUids(w.Key("frames"), r->Lists().frames);
     if (x.guideColor != 0) w.Key("guideColor").Int(x.guideColor);
     if (r->gutter != 12.0) w.Key("gutter").Real(r->gutter);
     if (x.index.IsValid()) w.Key("index").Unsigned(x.index.Get());
@@ -226,12 +226,12 @@ void Document::WriteObject(JsonWriter& w, UID uid, const Record& record, LinesPe
     if (r->locked) w.Key("locked").Bool(true);
     if (x.master.IsValid()) w.Key("master").Unsigned(x.master.Get());
     if (!x.masters.empty()) WriteUids(w.Key("masters"), x.masters);
-    if (!r->matrix.IsIdentity()) {
-        const PMMatrix& m = r->matrix;
+    if (!r->Geometry().matrix.IsIdentity()) {
+        const PMMatrix& m = r->Geometry().matrix;
         WriteReals(w.Key("matrix"), {m.A().Value(), m.B().Value(), m.C().Value(), m.D().Value(), m.Tx().Value(), m.Ty().Value()});
     }
     if (!r->name.empty()) w.Key("name").String(r->name);
-    if (AnyValid(r->notes)) WriteUids(w.Key("notes"), r->notes);
+    if (AnyValid(r->Lists().notes)) WriteUids(w.Key("notes"), r->Lists().notes);
     if (r->objectStyle.IsValid()) w.Key("objectStyle").Unsigned(r->objectStyle.Get());
     const bool entry = r->kind == Kind::PageEntry;
     if (entry && pageEntry.pageNumberStyle.IsValid()) w.Key("pageNumberStyle").Unsigned(pageEntry.pageNumberStyle.Get());
@@ -240,9 +240,9 @@ void Document::WriteObject(JsonWriter& w, UID uid, const Record& record, LinesPe
     if (!(x.pageSize == PMRect())) WriteRect(w.Key("pageSize"), x.pageSize);
     if (!x.pages.empty()) WriteUids(w.Key("pages"), x.pages);
     if (r->parent.IsValid()) w.Key("parent").Unsigned(r->parent.Get());
-    if (!r->paths.empty()) {
+    if (!r->Geometry().paths.empty()) {
         w.Key("paths").BeginArray();
-        for (const Path& p : r->paths) WritePath(w, p);
+        for (const Path& p : r->Geometry().paths) WritePath(w, p);
         w.EndArray();
     }
     if (!r->Data().persist.empty()) {
@@ -261,21 +261,21 @@ void Document::WriteObject(JsonWriter& w, UID uid, const Record& record, LinesPe
     if (!x.spreads.empty()) WriteUids(w.Key("spreads"), x.spreads);
     if (!x.stories.empty()) WriteUids(w.Key("stories"), x.stories);
     if (r->story.IsValid()) w.Key("story").Unsigned(r->story.Get());
-    if (dump && !r->strands.empty()) WriteDumpStrands(w, *r);
-    if (r->stroke != "none") w.Key("stroke").String(r->stroke);
-    if (r->strokeWeight != 0.0) w.Key("strokeWeight").Real(r->strokeWeight);
+    if (dump && !r->Lists().strands.empty()) WriteDumpStrands(w, *r);
+    if (r->Geometry().stroke != "none") w.Key("stroke").String(r->Geometry().stroke);
+    if (r->Geometry().strokeWeight != 0.0) w.Key("strokeWeight").Real(r->Geometry().strokeWeight);
     if (!x.styleGroups.empty()) WriteUids(w.Key("styleGroups"), x.styleGroups);
     if (!x.swatches.empty()) WriteUids(w.Key("swatches"), x.swatches);
     if (r->kind == Kind::Table) WriteTableData(w.Key("table"), x.table);
-    if (!r->tables.empty()) WriteUids(w.Key("tables"), r->tables);
+    if (!r->Lists().tables.empty()) WriteUids(w.Key("tables"), r->Lists().tables);
     if (r->kind == Kind::Story) {
         std::string text;
-        AppendUtf8(text, r->text);
+        AppendUtf8(text, r->Lists().text);
         w.Key("text").String(text);
     }
-    if (!r->threads.empty()) {
+    if (!r->Lists().threads.empty()) {
         w.Key("threads").BeginArray();
-        for (const Thread& t : r->threads) {
+        for (const Thread& t : r->Lists().threads) {
             w.BeginObject();
             w.Key("length").Int(t.length);
             w.Key("owner").Unsigned(t.owner.Get());
@@ -329,7 +329,7 @@ void Document::WriteDumpStrands(JsonWriter& w, const Record& r) const
     // Runs share their sets of overrides: each set is written once and put in place wherever it recurs.
     std::unordered_map<uint32, std::string> written;
     w.Key("strands").BeginObject();
-    for (const auto& [key, runs] : ByHexKey(r.strands)) {
+    for (const auto& [key, runs] : ByHexKey(r.Lists().strands)) {
         w.Key(key).BeginArray();
         for (const Run& run : *runs) {
             w.BeginObject();
@@ -492,11 +492,11 @@ void Document::WriteFile(std::ostream& stream)
         } catch (const Refused& refused) {
             throw HostDocError(where() + refused.keys + (refused.text ? " holds text that is not valid UTF-8" : " is not a finite number"));
         }
-        if (!r->strands.empty()) {
+        if (!r->Lists().strands.empty()) {
             // The strands streamed run by run: a story of a million runs is never one value.
             w.Raw(",\"strands\":{");
             bool firstStrand = true;
-            for (const auto& [cls, strand] : r->strands) {
+            for (const auto& [cls, strand] : r->Lists().strands) {
                 runs.clear();
                 if (!firstStrand) runs.push_back(',');
                 firstStrand = false;

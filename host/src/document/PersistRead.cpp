@@ -588,8 +588,8 @@ const StoryOwners& OwnersOf(OwnersCache& cache, UID uid, const Record& story)
 {
     auto [it, made] = cache.try_emplace(uid.Get());
     if (made) {
-        for (const Thread& t : story.threads) ++it->second.threads[t.owner.Get()];
-        for (UID table : story.tables) it->second.tables.insert(table.Get());
+        for (const Thread& t : story.Lists().threads) ++it->second.threads[t.owner.Get()];
+        for (UID table : story.Lists().tables) it->second.tables.insert(table.Get());
     }
     return it->second;
 }
@@ -699,7 +699,7 @@ private:
                levels[2].value.IsArray();
     }
 
-    // The array being read holds the runs of a strand of the object being read: objects[i].strands.<class>.
+    // The array being read holds the runs of a strand of the object being read: objects[i].Lists().strands.<class>.
     static bool InRuns(const Levels& levels)
     {
         return levels.size() == 6 && InObjects(levels) && levels[3].value.IsObject() && levels[3].key == "strands" &&
@@ -841,7 +841,7 @@ private:
         r->name = f.Text("name");
         r->locked = f.Bool("locked", false);
         r->visible = f.Bool("visible", true);
-        if (const Node* m = f.Find("matrix")) r->matrix = ReadMatrix(f, *m);
+        if (const Node* m = f.Find("matrix")) r->EditGeometry().matrix = ReadMatrix(f, *m);
         if (const Node* paths = f.Array("paths")) {
             for (std::size_t i = 0; i < paths->Size(); ++i) {
                 const std::string at = "\"paths\"[" + std::to_string(i) + "]";
@@ -860,23 +860,23 @@ private:
                         path.points.emplace_back(PMPoint(n[0], n[1]), PMPoint(n[2], n[3]), PMPoint(n[4], n[5]));
                     }
                 }
-                r->paths.push_back(std::move(path));
+                r->EditGeometry().paths.push_back(std::move(path));
             }
         }
-        if (const Node* b = f.Find("bounds")) r->bounds = ReadRect(f, *b, "bounds");
-        r->fill = f.Text("fill", "none");
-        r->stroke = f.Text("stroke", "none");
-        r->strokeWeight = f.Real("strokeWeight", 0.0, kStrokeWeightRange);
+        if (const Node* b = f.Find("bounds")) r->EditGeometry().bounds = ReadRect(f, *b, "bounds");
+        r->EditGeometry().fill = f.Text("fill", "none");
+        r->EditGeometry().stroke = f.Text("stroke", "none");
+        r->EditGeometry().strokeWeight = f.Real("strokeWeight", 0.0, kStrokeWeightRange);
         r->story = f.Uid("story");
         r->columns = static_cast<int32>(f.Real("columns", 1.0, kFrameColumnsRange));
         r->gutter = f.Real("gutter", 12.0, kGutterRange);
         r->vertical = f.Bool("vertical", false);
-        if (const Node* text = f.Find("text")) r->text = host::unicode::DecodeUTF8(f.TextOf(*text, "\"text\""));
+        if (const Node* text = f.Find("text")) r->EditLists().text = host::unicode::DecodeUTF8(f.TextOf(*text, "\"text\""));
         if (const Node* threads = f.Array("threads")) {
             for (std::size_t i = 0; i < threads->Size(); ++i) {
                 const std::string at = "\"threads\"[" + std::to_string(i) + "]";
                 const Fields t(f.ObjectOf((*threads)[i], at), f.Where() + ": " + at);
-                r->threads.push_back(Thread{t.UidOf(t.Need("owner"), "\"owner\""), t.Int("length", 0)});
+                r->EditLists().threads.push_back(Thread{t.UidOf(t.Need("owner"), "\"owner\""), t.Int("length", 0)});
             }
         }
         if (const Node* strands = f.Object("strands")) {
@@ -889,13 +889,13 @@ private:
                     f.Fail("\"strands\"", e.what());
                 }
                 const auto taken = fRuns.find(key);
-                r->strands[cls] = taken == fRuns.end() ? RunList() : taken->second.Finish();
+                r->EditLists().strands[cls] = taken == fRuns.end() ? RunList() : taken->second.Finish();
             }
         }
-        r->frames = f.Uids("frames");
-        r->tables = f.Uids("tables");
-        r->notes = MarkerList(f.Uids("notes"));
-        r->anchors = MarkerList(f.Uids("anchors"));
+        r->EditLists().frames = f.Uids("frames");
+        r->EditLists().tables = f.Uids("tables");
+        r->EditLists().notes = MarkerList(f.Uids("notes"));
+        r->EditLists().anchors = MarkerList(f.Uids("anchors"));
         r->objectStyle = f.Uid("objectStyle");
         if (const Node* adornments = f.Array("adornments")) {
             for (std::size_t i = 0; i < adornments->Size(); ++i) {
@@ -1136,7 +1136,7 @@ void DocumentFileReader::CheckStructure()
         if ((r->kind == Kind::Spread || r->kind == Kind::MasterSpread) && r->Extra().pages.empty()) {
             throw HostDocError(where + ": a spread has at least one page");
         }
-        for (UID s : r->frames) {
+        for (UID s : r->Lists().frames) {
             Require(s, {Kind::PageItem}, where);
             if (doc.Get(s)->story != uid) throw HostDocError(where + ": frame " + std::to_string(s.Get()) + " shows another story");
             list(framedBy, s, i, where, "frame");
@@ -1144,7 +1144,7 @@ void DocumentFileReader::CheckStructure()
         if (r->Extra().docLayer.IsValid()) Require(r->Extra().docLayer, {Kind::Layer}, where);
         if (r->kind == Kind::SpreadLayer && !r->Extra().docLayer.IsValid()) throw HostDocError(where + ": a spread layer names its layer");
         if (r->story.IsValid()) Require(r->story, {Kind::Story}, where);
-        for (UID t : r->tables) {
+        for (UID t : r->Lists().tables) {
             Require(t, {Kind::Table}, where);
             if (doc.Get(t)->story != uid) throw HostDocError(where + ": table " + std::to_string(t.Get()) + " lies in another story");
         }
@@ -1158,7 +1158,7 @@ void DocumentFileReader::CheckStructure()
             }
         }
         if (r->kind == Kind::PageItem && r->cls != kGroupItemBoss && r->cls != kMultiColumnItemBoss && r->cls != kInlineBoss &&
-            r->paths.empty()) {
+            r->Geometry().paths.empty()) {
             throw HostDocError(where + ": a frame has a path");
         }
         host::styles::CheckStyleReferences(doc, uid, *r);
@@ -1252,7 +1252,7 @@ void DocumentFileReader::CheckDocumentLists(const Record& root) const
     checkSize(x.pageSize, "the document's page");
     for (const std::size_t i : objects) {
         const Record* r = records[i].get();
-        if (r && r->kind == Kind::Page) checkSize(r->bounds, "object " + std::to_string(i) + ": the page's");
+        if (r && r->kind == Kind::Page) checkSize(r->Geometry().bounds, "object " + std::to_string(i) + ": the page's");
     }
 }
 
@@ -1285,13 +1285,13 @@ void DocumentFileReader::CheckReachesSpread(UID start, PerObject<uint8>& state) 
 void DocumentFileReader::CheckStory(UID uid, const Record& r, const std::string& where, OwnersCache& storyOwners) const
 {
     const Document& doc = *fDoc;
-    const auto total = static_cast<int32>(r.text.size());
-    if (total < 1 || r.text.back() != U'\r') throw HostDocError(where + ": a story ends with a return");
+    const auto total = static_cast<int32>(r.Lists().text.size());
+    if (total < 1 || r.Lists().text.back() != U'\r') throw HostDocError(where + ": a story ends with a return");
     for (ClassID needed : {kCharAttrStrandBoss, kParaAttrStrandBoss}) {
-        if (!r.strands.contains(needed.Get())) throw HostDocError(where + ": a story has strand " + HexID(needed.Get()));
+        if (!r.Lists().strands.contains(needed.Get())) throw HostDocError(where + ": a story has strand " + HexID(needed.Get()));
     }
     std::int64_t threads = 0;
-    for (const auto& t : r.threads) {
+    for (const auto& t : r.Lists().threads) {
         if (t.length < 1) throw HostDocError(where + ": empty thread");
         threads += t.length;
         if (threads >= total) throw HostDocError(where + ": threads longer than the text");
@@ -1301,7 +1301,7 @@ void DocumentFileReader::CheckStory(UID uid, const Record& r, const std::string&
     std::vector<UID> owners;
     std::int64_t at = total - threads;
     bool notes = false;
-    for (const auto& t : r.threads) {
+    for (const auto& t : r.Lists().threads) {
         const Record* owner = doc.Get(t.owner);
         if (!owner) throw HostDocError(where + ": a thread of object " + std::to_string(t.owner.Get()) + ", which is missing");
         const bool note = owner->kind == Kind::Footnote;
@@ -1309,12 +1309,12 @@ void DocumentFileReader::CheckStory(UID uid, const Record& r, const std::string&
         notes = notes || note;
         if (!note && (owners.empty() || owners.back() != t.owner)) owners.push_back(t.owner);
         at += t.length;
-        if (r.text[static_cast<std::size_t>(at - 1)] != U'\r') throw HostDocError(where + ": a cell ends with a return");
+        if (r.Lists().text[static_cast<std::size_t>(at - 1)] != U'\r') throw HostDocError(where + ": a cell ends with a return");
     }
-    if (owners != r.tables.ToVector()) throw HostDocError(where + ": cell threads do not follow the story's tables");
-    const auto anchors = r.text.Count(kTableMarker, 0, static_cast<std::size_t>(total - threads));
-    if (static_cast<std::size_t>(anchors) != r.tables.size()) throw HostDocError(where + ": one anchor per table");
-    for (const auto& [cls, runs] : r.strands) {
+    if (owners != r.Lists().tables.ToVector()) throw HostDocError(where + ": cell threads do not follow the story's tables");
+    const auto anchors = r.Lists().text.Count(kTableMarker, 0, static_cast<std::size_t>(total - threads));
+    if (static_cast<std::size_t>(anchors) != r.Lists().tables.size()) throw HostDocError(where + ": one anchor per table");
+    for (const auto& [cls, runs] : r.Lists().strands) {
         std::int64_t sum = 0;
         for (const auto& run : runs) {
             if (run.length < 1) throw HostDocError(where + ": empty run");
@@ -1325,25 +1325,25 @@ void DocumentFileReader::CheckStory(UID uid, const Record& r, const std::string&
     }
     // Footnote references: as many entries as U+0004 characters; each footnote of the story once, with a
     // thread of its own.
-    if (!r.notes.empty() && static_cast<int32>(r.notes.size()) != MarkerCount(r.text, 0, total, kFootnoteMarker)) {
+    if (!r.Lists().notes.empty() && static_cast<int32>(r.Lists().notes.size()) != MarkerCount(r.Lists().text, 0, total, kFootnoteMarker)) {
         throw HostDocError(where + ": footnote references do not match the text");
     }
     std::set<uint32> seen;
-    for (UID note : r.notes) {
+    for (UID note : r.Lists().notes) {
         if (!note.IsValid()) continue;
         Require(note, {Kind::Footnote}, where);
         if (doc.Get(note)->parent != uid || !seen.insert(note.Get()).second || !OwnersOf(storyOwners, uid, r).threads.contains(note.Get())) {
             throw HostDocError(where + ": footnote " + std::to_string(note.Get()) + " is not one of its own");
         }
     }
-    for (const auto& t : r.threads) {
+    for (const auto& t : r.Lists().threads) {
         const Record* owner = doc.Get(t.owner);
         if (owner && owner->kind == Kind::Footnote && !seen.contains(t.owner.Get())) {
             throw HostDocError(where + ": footnote " + std::to_string(t.owner.Get()) + " has no reference in the text");
         }
     }
     seen.clear();
-    for (UID item : r.anchors) {
+    for (UID item : r.Lists().anchors) {
         if (!item.IsValid()) continue;
         Require(item, {Kind::PageItem}, where);
         if (doc.Get(item)->parent != uid || !seen.insert(item.Get()).second) {
@@ -1371,7 +1371,7 @@ void DocumentFileReader::ReadSelection(const Fields& sel)
                                     static_cast<int32>(sel.WholeOf(p[2], INT32_MIN, INT32_MAX, at))});
                 Require(s.points.back().item, {Kind::PageItem}, "the selection");
                 const SelectedPathPoint& point = s.points.back();
-                const auto& paths = doc.Get(point.item)->paths;
+                const auto& paths = doc.Get(point.item)->Geometry().paths;
                 if (point.path < 0 || static_cast<std::size_t>(point.path) >= paths.size() || point.point < 0 ||
                     static_cast<std::size_t>(point.point) >= paths[static_cast<std::size_t>(point.path)].points.size()) {
                     throw HostDocError("the selection names a path point that item " + std::to_string(point.item.Get()) + " lacks");
@@ -1384,7 +1384,7 @@ void DocumentFileReader::ReadSelection(const Fields& sel)
         s.start = sel.Int("start", 0);
         s.end = sel.Int("end", 0);
         Require(s.story, {Kind::Story}, "the selection");
-        if (s.start < 0 || s.start > s.end || static_cast<std::size_t>(s.end) > doc.Get(s.story)->text.size()) {
+        if (s.start < 0 || s.start > s.end || static_cast<std::size_t>(s.end) > doc.Get(s.story)->Lists().text.size()) {
             throw HostDocError("the selection's text range lies outside its story");
         }
     } else if (kind == "table") {

@@ -90,7 +90,7 @@ public:
         return ProcessHostCommand(kApplyFillSwatchCmdBoss, "Apply Swatch", [=](ICommand&) {
             const std::string hex = styles::SwatchHex(*doc, swatch);
             for (UID u : list) {
-                if (doc->Get(u)->fill != hex) doc->Edit(u).fill = hex;
+                if (doc->Get(u)->Geometry().fill != hex) doc->Edit(u).EditGeometry().fill = hex;
             }
             return kSuccess;
         });

@@ -731,24 +731,24 @@ int32 TableData::CellAt(int32 row, int32 col) const
 
 void AnchorsInsert(Record& story, int32 at, const std::u32string& inserted)
 {
-    MarkersInsert(story.anchors, story.text, at, inserted, kAnchorMarker);
+    MarkersInsert(story.EditLists().anchors, story.EditLists().text, at, inserted, kAnchorMarker);
 }
 
 std::vector<UID> AnchorsErase(Record& story, int32 at, int32 count)
 {
-    return AnchorsErase(story, MarkerSpan::Of(story.text, at, at + count));
+    return AnchorsErase(story, MarkerSpan::Of(story.Lists().text, at, at + count));
 }
 
 std::vector<UID> AnchorsErase(Record& story, const MarkerSpan& span)
 {
-    std::vector<UID> items = MarkersErase(story.anchors, story.text, span, kAnchorMarker);
+    std::vector<UID> items = MarkersErase(story.EditLists().anchors, story.EditLists().text, span, kAnchorMarker);
     std::erase(items, kInvalidUID);
     return items;
 }
 
 std::vector<UID> AnchorsOf(const Record& story, int32 start, int32 end)
 {
-    return MarkersOf(story.anchors, story.text, start, end, kAnchorMarker);
+    return MarkersOf(story.Lists().anchors, story.Lists().text, start, end, kAnchorMarker);
 }
 
 }  // namespace host::doc

@@ -45,8 +45,8 @@ std::vector<int32> Boundaries(const Record& story)
 {
     std::vector<int32> cuts{0};
     for (uint32 cls : {kCharAttrStrandBoss.Get(), kParaAttrStrandBoss.Get(), kRubyStrandBoss.Get()}) {
-        auto it = story.strands.find(cls);
-        if (it == story.strands.end()) continue;
+        auto it = story.Lists().strands.find(cls);
+        if (it == story.Lists().strands.end()) continue;
         int32 pos = 0;
         for (const Run& r : it->second) {
             if (IsOneCharGroups(r)) {
@@ -117,9 +117,9 @@ std::vector<RubyRun> RubyRunsOf(const Document& doc, UID storyUID)
     std::vector<RubyRun> out;
     const Record* story = doc.Get(storyUID);
     if (!story) return out;
-    auto strand = story->strands.find(kRubyStrandBoss.Get());
-    if (strand == story->strands.end()) return out;
-    const auto total = static_cast<int32>(story->text.size());
+    auto strand = story->Lists().strands.find(kRubyStrandBoss.Get());
+    if (strand == story->Lists().strands.end()) return out;
+    const auto total = static_cast<int32>(story->Lists().text.size());
     const std::vector<int32> cuts = Boundaries(*story);
     uint64 lastGroup = 0;
     for (std::size_t i = 0; i + 1 < cuts.size() && cuts[i] < total; ++i) {
@@ -149,8 +149,8 @@ RubyEffect RubyEffectOf(const OverrideMap& values)
 RubyGroupsEdit::RubyGroupsEdit(const Record& story, int32 at, int32 count, RubyEffect effect) : fAt(at), fCount(count)
 {
     if (effect == RubyEffect::kNone || count <= 0) return;
-    auto strand = FindStrand(story.strands, kRubyStrandBoss.Get());
-    if (strand == story.strands.end()) return;
+    auto strand = FindStrand(story.Lists().strands, kRubyStrandBoss.Get());
+    if (strand == story.Lists().strands.end()) return;
     fActive = true;
     fGroup = effect == RubyEffect::kOff ? kInvalidUID : UID(NextGroup(strand->second));
 }
@@ -167,7 +167,7 @@ bool RubyGroupsEdit::operator()(RunList& runs, RunsReplaced* replaced) const
 void RubyAttributesCleared(Document& doc, UID storyUID, int32 at, int32 count, const std::vector<ClassID>& cleared)
 {
     const Record* story = doc.Get(storyUID);
-    if (!story || !story->strands.count(kRubyStrandBoss.Get()) || count <= 0) return;
+    if (!story || !story->Lists().strands.count(kRubyStrandBoss.Get()) || count <= 0) return;
     const bool ruby = cleared.empty() || std::any_of(cleared.begin(), cleared.end(), [](ClassID c) { return IsRubyClass(c.Get()); });
     if (!ruby) return;
     doc.TransformRuns(storyUID, kRubyStrandBoss.Get(), at, count, [](const Run& run) { return Run{0, kInvalidUID, run.overrides}; });
@@ -192,9 +192,9 @@ public:
         if (!fDoc || !DocumentsArea::Get().IsOpen(fDoc)) return kFalse;
         const Record* story = fDoc->Get(fStory);
         if (!story) return kFalse;
-        auto strand = story->strands.find(kRubyStrandBoss.Get());
-        const auto total = static_cast<int32>(story->text.size());
-        if (strand == story->strands.end() || index < 0 || index >= total) return kFalse;
+        auto strand = story->Lists().strands.find(kRubyStrandBoss.Get());
+        const auto total = static_cast<int32>(story->Lists().text.size());
+        if (strand == story->Lists().strands.end() || index < 0 || index >= total) return kFalse;
         // The run is the stretch of segments (between run boundaries of the three strands) around the index
         // that agree on having ruby and, with ruby, on the group.
         const bool on = RubyOn(*fDoc, *story, index);
@@ -215,9 +215,9 @@ private:
     {
         int32 start = 0;
         for (uint32 cls : {kCharAttrStrandBoss.Get(), kParaAttrStrandBoss.Get(), kRubyStrandBoss.Get()}) {
-            auto it = story.strands.find(cls);
+            auto it = story.Lists().strands.find(cls);
             int32 s = 0;
-            const Run* run = it != story.strands.end() ? RunAt(it->second, index, &s) : nullptr;
+            const Run* run = it != story.Lists().strands.end() ? RunAt(it->second, index, &s) : nullptr;
             if (run) start = std::max(start, cls == kRubyStrandBoss.Get() && IsOneCharGroups(*run) ? index : s);
         }
         return start;
@@ -226,9 +226,9 @@ private:
     {
         int32 end = total;
         for (uint32 cls : {kCharAttrStrandBoss.Get(), kParaAttrStrandBoss.Get(), kRubyStrandBoss.Get()}) {
-            auto it = story.strands.find(cls);
+            auto it = story.Lists().strands.find(cls);
             int32 s = 0;
-            if (it == story.strands.end()) continue;
+            if (it == story.Lists().strands.end()) continue;
             if (const Run* run = RunAt(it->second, index, &s)) {
                 end = std::min(end, cls == kRubyStrandBoss.Get() && IsOneCharGroups(*run) ? index + 1 : s + run->length);
             }
@@ -259,14 +259,14 @@ protected:
         const Record* story = doc->Get(ref.GetUID());
         if (!story || story->kind != Kind::Story || classData->GetClassID() != kRubyStrandBoss) return kInvalidParameterError;
         fItems = UIDList(ref);
-        if (story->strands.count(kRubyStrandBoss.Get())) return kSuccess;
+        if (story->Lists().strands.count(kRubyStrandBoss.Get())) return kSuccess;
         // One group per stretch of characters with ruby that share their ruby text, read once per stretch
         // between run boundaries of the attribute strands (the ruby attributes are alike inside one).
         std::vector<Run> runs;
         uint32 group = 0;
         bool lastOn = false;
         std::optional<styles::AttrValue> lastText;
-        const auto total = static_cast<int32>(story->text.size());
+        const auto total = static_cast<int32>(story->Lists().text.size());
         std::vector<int32> cuts = Boundaries(*story);
         if (cuts.back() < total) cuts.push_back(total);
         for (std::size_t k = 0; k + 1 < cuts.size() && cuts[k] < total; ++k) {
@@ -280,7 +280,7 @@ protected:
             lastOn = on;
             lastText = std::move(text);
         }
-        doc->Edit(ref.GetUID()).strands[kRubyStrandBoss.Get()] = RunList(runs);
+        doc->Edit(ref.GetUID()).EditLists().strands[kRubyStrandBoss.Get()] = RunList(runs);
         return kSuccess;
     }
 };
@@ -298,7 +298,7 @@ const bool gRubyClasses = [] {
 IPMUnknown* QueryRubyStrand(Document* doc, UID story, PMIID iid)
 {
     const Record* r = doc ? doc->Get(story) : nullptr;
-    if (!r || !r->strands.count(kRubyStrandBoss.Get())) return nullptr;
+    if (!r || !r->Lists().strands.count(kRubyStrandBoss.Get())) return nullptr;
     InterfacePtr<IRubyStrand> face(CreateObject2<IRubyStrand>(kRubyStrandBoss));
     auto* impl = dynamic_cast<RubyStrandImpl*>(face.get());
     if (!impl) return nullptr;

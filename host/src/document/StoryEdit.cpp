@@ -92,15 +92,15 @@ std::span<const T> NothingReplaced()
 void Document::StoryEdit::ReplaceText(std::size_t at, std::size_t erase, std::u32string_view text)
 {
     Stays();
-    Step(Journaled::Text, at, text.size(), [&] { return erase > 0 ? fStory->text.substr(at, erase) : std::u32string(); },
-         [&] { fStory->text.replace(at, erase, text); });
+    Step(Journaled::Text, at, text.size(), [&] { return erase > 0 ? fStory->Lists().text.substr(at, erase) : std::u32string(); },
+         [&] { fStory->EditLists().text.replace(at, erase, text); });
 }
 
 void Document::StoryEdit::EnsureMarkers(char32_t marker)
 {
     Stays();
     MarkerList& list = Markers(marker);
-    const auto n = static_cast<std::size_t>(fStory->text.Counts().Count(marker));
+    const auto n = static_cast<std::size_t>(fStory->Lists().text.Counts().Count(marker));
     const std::size_t size = list.size();
     if (size == n) return;
     if (size < n) {
@@ -159,22 +159,22 @@ void Document::StoryEdit::SetMarker(char32_t marker, std::size_t k, UID entry)
 void Document::StoryEdit::InsertThread(std::size_t i, const Thread& thread)
 {
     Stays();
-    Step(Journaled::Threads, i, 1, NothingReplaced<Thread>, [&] { fStory->threads.Insert(i, thread); });
+    Step(Journaled::Threads, i, 1, NothingReplaced<Thread>, [&] { fStory->EditLists().threads.Insert(i, thread); });
 }
 
 void Document::StoryEdit::EraseThread(std::size_t i)
 {
     Stays();
-    Step(Journaled::Threads, i, 0, [&] { return std::array<Thread, 1>{fStory->threads[i]}; },
-         [&] { fStory->threads.Erase(i, 1); });
+    Step(Journaled::Threads, i, 0, [&] { return std::array<Thread, 1>{fStory->Lists().threads[i]}; },
+         [&] { fStory->EditLists().threads.Erase(i, 1); });
 }
 
 void Document::StoryEdit::GrowThread(std::size_t i, int32 delta)
 {
     Stays();
-    const Thread old = fStory->threads[i];
+    const Thread old = fStory->Lists().threads[i];
     Step(Journaled::Threads, i, 1, [&] { return std::span<const Thread>(&old, 1); },
-         [&] { fStory->threads.Set(i, Thread{old.owner, old.length + delta}); });
+         [&] { fStory->EditLists().threads.Set(i, Thread{old.owner, old.length + delta}); });
 }
 
 void Document::StoryEdit::ReplaceThreads(std::size_t at, std::size_t erase, const Thread* threads, std::size_t n)
@@ -184,15 +184,15 @@ void Document::StoryEdit::ReplaceThreads(std::size_t at, std::size_t erase, cons
     const auto replaced = [&] {
         std::vector<Thread> old;
         old.reserve(erase);
-        fStory->threads.ForEachChunk(at, at + erase, [&](const Thread* p, std::size_t k) { old.insert(old.end(), p, p + k); });
+        fStory->Lists().threads.ForEachChunk(at, at + erase, [&](const Thread* p, std::size_t k) { old.insert(old.end(), p, p + k); });
         return old;
     };
-    Step(Journaled::Threads, at, n, replaced, [&] { fStory->threads.Replace(at, erase, threads, n); });
+    Step(Journaled::Threads, at, n, replaced, [&] { fStory->EditLists().threads.Replace(at, erase, threads, n); });
 }
 
 void Document::StoryEdit::ReplaceTables(std::size_t at, std::size_t erase, const UID* tables, std::size_t n)
 {
-    ReplaceUids(fStory->tables, Journaled::Tables, at, erase, tables, n);
+    ReplaceUids(fStory->EditLists().tables, Journaled::Tables, at, erase, tables, n);
 }
 
 void Document::StoryEdit::ReplaceChildren(std::size_t at, std::size_t erase, const UID* children, std::size_t n)

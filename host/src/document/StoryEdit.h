@@ -74,7 +74,7 @@ public:
     void EditStrands(int32 from, int32 to, Edit&& edit)
     {
         Stays();
-        for (auto& [cls, runs] : fStory->strands) {
+        for (auto& [cls, runs] : fStory->EditLists().strands) {
             if (!fJournal) {
                 edit(cls, runs);
                 continue;
@@ -104,7 +104,7 @@ private:
         if (fDoc.fStatesTaken != fStatesTaken) [[unlikely]] Outlived();
     }
     [[noreturn]] static void Outlived();
-    MarkerList& Markers(char32_t marker) { return marker == kFootnoteMarker ? fStory->notes : fStory->anchors; }
+    MarkerList& Markers(char32_t marker) { return marker == kFootnoteMarker ? fStory->EditLists().notes : fStory->EditLists().anchors; }
     static Journaled MarkersKind(char32_t marker) { return marker == kFootnoteMarker ? Journaled::Notes : Journaled::Anchors; }
     // Writes the entry of an edit of the list `kind` that replaces [at, at + erase) by `count` items (`old`: the
     // items it replaces); the edit follows. Journaled edits only.

@@ -32,8 +32,8 @@ std::size_t Index(StyleKind kind) { return static_cast<std::size_t>(kind); }
 
 const RunList* Strand(const Record& story, ClassID strand)
 {
-    auto it = doc::FindStrand(story.strands, strand.Get());
-    return it == story.strands.end() ? nullptr : &it->second;
+    auto it = doc::FindStrand(story.Lists().strands, strand.Get());
+    return it == story.Lists().strands.end() ? nullptr : &it->second;
 }
 
 // The value a run pair gives: character overrides, character style chain, paragraph overrides, paragraph
@@ -428,7 +428,7 @@ const AttrValue* TextValue(const Document& doc, const Record& story, int32 index
 const AttrValue* TextValue(const Document& doc, const Record& story, int32 index, ClassID attr, int32* from)
 {
     *from = index;
-    if (index < 0 || index >= static_cast<int32>(story.text.size())) return nullptr;
+    if (index < 0 || index >= static_cast<int32>(story.Lists().text.size())) return nullptr;
     const RunList* para = Strand(story, kParaAttrStrandBoss);
     const RunList* chars = Strand(story, kCharAttrStrandBoss);
     int32 paraStart = 0, charStart = 0;
@@ -447,7 +447,7 @@ AttrValues TextValues(const Document& doc, const Record& story, int32 index)
 AttrValues TextValues(const Document& doc, const Record& story, int32 index, int32* until)
 {
     AttrValues values;
-    const auto length = static_cast<int32>(story.text.size());
+    const auto length = static_cast<int32>(story.Lists().text.size());
     *until = index + 1;
     if (index < 0 || index >= length) return values;
     const RunList* paraRuns = Strand(story, kParaAttrStrandBoss);
@@ -488,12 +488,12 @@ UID StyleAt(const Document& doc, const Record& story, ClassID strand, int32 inde
 
 std::pair<int32, int32> ParagraphSpan(const Record& story, int32 at, int32 count)
 {
-    const auto total = static_cast<int32>(story.text.size());
+    const auto total = static_cast<int32>(story.Lists().text.size());
     int32 s = std::clamp(at, 0, total), e = std::clamp(at + std::max<int32>(count, 1), 0, total);
-    const std::size_t before = story.text.FindBefore(U'\r', static_cast<std::size_t>(s));
+    const std::size_t before = story.Lists().text.FindBefore(U'\r', static_cast<std::size_t>(s));
     s = before == doc::StoryText::npos ? 0 : static_cast<int32>(before) + 1;
-    if (e == 0 || story.text[static_cast<std::size_t>(e - 1)] != U'\r') {
-        const std::size_t last = story.text.find(U'\r', static_cast<std::size_t>(std::max<int32>(e, 1) - 1));
+    if (e == 0 || story.Lists().text[static_cast<std::size_t>(e - 1)] != U'\r') {
+        const std::size_t last = story.Lists().text.find(U'\r', static_cast<std::size_t>(std::max<int32>(e, 1) - 1));
         e = last == doc::StoryText::npos ? total : static_cast<int32>(last) + 1;
     }
     return {s, e};
@@ -532,7 +532,7 @@ Status CheckTextRange(const Document& doc, UID storyUID, int32 at, int32 count, 
 {
     const Record* story = doc.Get(storyUID);
     if (!story || story->kind != Kind::Story) return Status::Error("object " + std::to_string(storyUID.Get()) + " is no story");
-    const auto total = static_cast<int32>(story->text.size());
+    const auto total = static_cast<int32>(story->Lists().text.size());
     if (at < 0 || count < 0 || at + count > total) {
         return Status::Error("the range " + std::to_string(at) + ".." + std::to_string(at + count) + " is outside the story's " +
                              std::to_string(total) + " characters");
@@ -600,7 +600,7 @@ Status ClearOverrides(Document& doc, UID storyUID, int32 at, int32 count, ClassI
         count = e - s;
     }
     if (count == 0) return {};
-    doc::RunsModify(doc.Edit(storyUID).strands[strand.Get()], at, count, [&](doc::RunAttrs& run) {
+    doc::RunsModify(doc.Edit(storyUID).EditLists().strands[strand.Get()], at, count, [&](doc::RunAttrs& run) {
         if (classes.empty()) {
             run.overrides.clear();
         } else {
@@ -771,9 +771,9 @@ Status ApplyObjectStyle(Document& doc, const UIDList& items, UID style, const st
             const AttrValue* value = attr.IsValid() ? StyleValue(doc, style, attr) : nullptr;
             if (!value) continue;
             Record& r = doc.Edit(item);
-            if (category == kObjectStyleFill) r.fill = SwatchHex(doc, value->AsUID().value_or(kInvalidUID));
-            if (category == kObjectStyleStroke) r.stroke = SwatchHex(doc, value->AsUID().value_or(kInvalidUID));
-            if (category == kObjectStyleStrokeWeight) r.strokeWeight = value->AsReal().value_or(0.0);
+            if (category == kObjectStyleFill) r.EditGeometry().fill = SwatchHex(doc, value->AsUID().value_or(kInvalidUID));
+            if (category == kObjectStyleStroke) r.EditGeometry().stroke = SwatchHex(doc, value->AsUID().value_or(kInvalidUID));
+            if (category == kObjectStyleStrokeWeight) r.EditGeometry().strokeWeight = value->AsReal().value_or(0.0);
         }
     }
     return {};

@@ -22,13 +22,13 @@ namespace host::doc {
 int32 Document::AnchorsBefore(const Record& story, int32 index) const
 {
     const int32 end = std::min<int32>(index, MainLength(story));
-    return static_cast<int32>(story.text.Count(kTableMarker, 0, static_cast<std::size_t>(std::max<int32>(0, end))));
+    return static_cast<int32>(story.Lists().text.Count(kTableMarker, 0, static_cast<std::size_t>(std::max<int32>(0, end))));
 }
 
 int32 Document::TableOrder(const Record& story, UID table) const
 {
-    const auto it = std::find(story.tables.begin(), story.tables.end(), table);
-    return it == story.tables.end() ? -1 : static_cast<int32>(it - story.tables.begin());
+    const auto it = std::find(story.Lists().tables.begin(), story.Lists().tables.end(), table);
+    return it == story.Lists().tables.end() ? -1 : static_cast<int32>(it - story.Lists().tables.begin());
 }
 
 void Document::TableThreads(const Record& story, int32 first, int32 count, std::size_t* from, std::size_t* to, int32* start,
@@ -37,8 +37,8 @@ void Document::TableThreads(const Record& story, int32 first, int32 count, std::
     // The cells' threads come first, one group of threads per table in the story's table order. No tables: one
     // descent finds where their threads would start.
     int32 begin = 0, end = 0;
-    *from = story.threads.GroupStart(first, &begin);
-    *to = count > 0 ? story.threads.GroupStart(first + count, &end) : *from;
+    *from = story.Lists().threads.GroupStart(first, &begin);
+    *to = count > 0 ? story.Lists().threads.GroupStart(first + count, &end) : *from;
     if (count <= 0) end = begin;
     if (start) *start = MainLength(story) + begin;
     if (length) *length = end - begin;
@@ -55,12 +55,12 @@ std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story, 
     // The anchor entries of the cells, taken in order as the cells' U+FFFC come.
     const std::vector<UID> anchors = AnchorsOf(story, start, start + length);
     std::size_t nextAnchor = 0;
-    story.threads.ForEachChunk(from, to, [&](const Thread* threads, std::size_t n) {
+    story.Lists().threads.ForEachChunk(from, to, [&](const Thread* threads, std::size_t n) {
         for (const Thread* t = threads; t != threads + n; ++t) {
             if (out.empty() || out.back().table != t->owner) out.push_back(TableTexts{t->owner, {}});
             CellText cell;
-            cell.text = story.text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(t->length));
-            for (const auto& [cls, runs] : story.strands) cell.runs[cls] = RunsSlice(runs, pos, t->length);
+            cell.text = story.Lists().text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(t->length));
+            for (const auto& [cls, runs] : story.Lists().strands) cell.runs[cls] = RunsSlice(runs, pos, t->length);
             for (char32_t c : cell.text) {
                 if (c == kTextChar_ObjectReplacementCharacter && nextAnchor < anchors.size()) cell.anchors.push_back(anchors[nextAnchor++]);
             }
@@ -74,7 +74,7 @@ std::vector<Document::TableTexts> Document::ReadTableTexts(const Record& story, 
 void Document::ReplaceTableTexts(UID storyUID, int32 first, int32 count, const std::vector<TableTexts>& tables)
 {
     // The cells gathered left to right: their text, threads and each of the story's strands' runs.
-    const StrandMap& strands = Get(storyUID)->strands;
+    const StrandMap& strands = Get(storyUID)->Lists().strands;
     TableCells cells;
     std::size_t cellCount = 0, textLength = 0;
     for (const TableTexts& t : tables) {
@@ -115,15 +115,15 @@ Document::TableCells Document::ReadTableCells(const Record& story, int32 first, 
     TableThreads(story, first, count, &from, &to, &start, &length);
     const auto lastTable = static_cast<std::size_t>(first) + static_cast<std::size_t>(count);
     for (auto i = static_cast<std::size_t>(first); i < lastTable;) {
-        const ChildList::Span span = story.tables.SpanAt(i);
+        const ChildList::Span span = story.Lists().tables.SpanAt(i);
         const std::size_t end = std::min(lastTable, span.start + span.size);
         cells.tables.insert(cells.tables.end(), span.items + (i - span.start), span.items + (end - span.start));
         i = end;
     }
     cells.threads.reserve(to - from);
-    story.threads.ForEachChunk(from, to, [&](const Thread* t, std::size_t n) { cells.threads.insert(cells.threads.end(), t, t + n); });
-    cells.text = story.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-    for (const auto& [cls, runs] : story.strands) cells.runs.emplace(cls, RunsSlice(runs, start, length));
+    story.Lists().threads.ForEachChunk(from, to, [&](const Thread* t, std::size_t n) { cells.threads.insert(cells.threads.end(), t, t + n); });
+    cells.text = story.Lists().text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    for (const auto& [cls, runs] : story.Lists().strands) cells.runs.emplace(cls, RunsSlice(runs, start, length));
     cells.anchors = AnchorsOf(story, start, start + length);
     return cells;
 }
@@ -136,7 +136,7 @@ void Document::ReplaceTableCells(UID storyUID, int32 first, int32 count, const T
     TableThreads(r.Story(), first, count, &from, &to, &start, &length);
     // The texts of the tables that go, with their runs and marker entries (the objects stay).
     if (length > 0) {
-        const MarkerSpan span = MarkerSpan::Of(r.Story().text, start, start + length);
+        const MarkerSpan span = MarkerSpan::Of(r.Story().Lists().text, start, start + length);
         r.EraseMarkers(kFootnoteMarker, span);
         r.EraseMarkers(kAnchorMarker, span);
         r.EraseText(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
@@ -146,7 +146,7 @@ void Document::ReplaceTableCells(UID storyUID, int32 first, int32 count, const T
     // The cells of the tables that come, in their place.
     const auto n = static_cast<int32>(cells.text.size());
     if (n > 0) {
-        const TextMeasure before = r.Story().text.CountsBefore(static_cast<std::size_t>(start));
+        const TextMeasure before = r.Story().Lists().text.CountsBefore(static_cast<std::size_t>(start));
         // A footnote reference in a cell names no footnote.
         r.InsertMarkersOf(kFootnoteMarker, before, cells.text);
         const auto marked = static_cast<std::size_t>(MarkerCount(cells.text, 0, n, kAnchorMarker));
@@ -170,9 +170,9 @@ void Document::ReplaceTableCells(UID storyUID, int32 first, int32 count, const T
 void Document::ExtractMainText(const Record& story, int32 start, int32 end, std::u32string* text,
                                std::map<uint32, RunList>* runs, std::vector<UID>* anchors, TableCells* tables) const
 {
-    *text = story.text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+    *text = story.Lists().text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
     *anchors = AnchorsOf(story, start, end);
-    for (const auto& [cls, list] : story.strands) (*runs)[cls] = RunsSlice(list, start, end - start);
+    for (const auto& [cls, list] : story.Lists().strands) (*runs)[cls] = RunsSlice(list, start, end - start);
     const int32 first = AnchorsBefore(story, start);
     const int32 count = AnchorsBefore(story, end) - first;
     *tables = ReadTableCells(story, first, count);
@@ -182,17 +182,17 @@ void Document::InsertMainText(UID storyUID, int32 at, const std::u32string& text
                               const std::vector<UID>& anchors, const TableCells& tables)
 {
     const Record* story = Get(storyUID);
-    const auto total = static_cast<int32>(story->text.size());
+    const auto total = static_cast<int32>(story->Lists().text.size());
     // What precedes the insertion point, measured once: the tables before it and the markers the text's entries
     // go after (the strands made below leave the text as it is).
     const int32 clamped = std::clamp(at, 0, total);
-    const TextMeasure before = story->text.CountsBefore(static_cast<std::size_t>(clamped));
+    const TextMeasure before = story->Lists().text.CountsBefore(static_cast<std::size_t>(clamped));
     const int32 k = clamped <= MainLength(*story) ? before.Count(kTableMarker) : AnchorsBefore(*story, at);
     // The text brings its strands along: a strand this story lacks starts as one plain run over its text.
-    if (std::any_of(runs.begin(), runs.end(), [&](const auto& piece) { return !story->strands.count(piece.first); })) {
+    if (std::any_of(runs.begin(), runs.end(), [&](const auto& piece) { return !story->Lists().strands.count(piece.first); })) {
         Record& r = Edit(storyUID);
         for (const auto& [cls, piece] : runs) {
-            if (!r.strands.count(cls)) r.strands[cls] = RunList{Run{total, {}, {}}};
+            if (!r.EditLists().strands.count(cls)) r.EditLists().strands[cls] = RunList{Run{total, {}, {}}};
         }
     }
     {
@@ -281,7 +281,7 @@ UID Document::NewTable(UID storyUID, int32 at, int32 rows, int32 cols, double ro
     // Cells take the attributes of the character the anchor goes before: their texts, returns and all, are one
     // run of each strand.
     std::map<uint32, RunList> anchorRuns;
-    for (const auto& [cls, list] : story->strands) anchorRuns.emplace(cls, RunsSlice(list, at, 1));
+    for (const auto& [cls, list] : story->Lists().strands) anchorRuns.emplace(cls, RunsSlice(list, at, 1));
     TableData& data = t.EditExtra().table;
     data.cells.reserve(cellCount);
     for (int32 r = 0; r < rows; ++r) {
@@ -308,7 +308,7 @@ int32 Document::TableAnchorIndex(UID table) const
     if (!story) return -1;
     const int32 k = TableOrder(*story, table);
     if (k < 0) return -1;
-    const std::size_t at = story->text.Nth(kTableMarker, static_cast<std::size_t>(k));
+    const std::size_t at = story->Lists().text.Nth(kTableMarker, static_cast<std::size_t>(k));
     return at != StoryText::npos && static_cast<int32>(at) < MainLength(*story) ? static_cast<int32>(at) : -1;
 }
 
@@ -328,8 +328,8 @@ std::vector<std::pair<int32, int32>> Document::CellSpans(UID table) const
     std::size_t from = 0, to = 0;
     const Record* story = CellThreads(table, &from, &to);
     if (!story) return out;
-    int32 pos = MainLength(*story) + story->threads.StartOf(from);
-    story->threads.ForEachChunk(from, to, [&](const Thread* threads, std::size_t n) {
+    int32 pos = MainLength(*story) + story->Lists().threads.StartOf(from);
+    story->Lists().threads.ForEachChunk(from, to, [&](const Thread* threads, std::size_t n) {
         for (const Thread* th = threads; th != threads + n; ++th) {
             out.emplace_back(pos, th->length);
             pos += th->length;
@@ -343,8 +343,8 @@ bool Document::CellSpan(UID table, std::size_t cell, int32* start, int32* length
     std::size_t from = 0, to = 0;
     const Record* story = CellThreads(table, &from, &to);
     if (!story || cell >= to - from) return false;
-    if (start) *start = MainLength(*story) + story->threads.StartOf(from + cell);
-    if (length) *length = story->threads[from + cell].length;
+    if (start) *start = MainLength(*story) + story->Lists().threads.StartOf(from + cell);
+    if (length) *length = story->Lists().threads[from + cell].length;
     return true;
 }
 
@@ -978,18 +978,18 @@ HOST_IMPLEMENTATION(TableLayoutImpl, kTableLayoutImpl);
 class TableListImpl final : public DocImpl<ITableList> {
 public:
     using DocImpl::DocImpl;
-    int32 GetModelCount() const override { return Rec() ? static_cast<int32>(Rec()->tables.size()) : 0; }
+    int32 GetModelCount() const override { return Rec() ? static_cast<int32>(Rec()->Lists().tables.size()) : 0; }
     UID GetNthModelUID(int32 n) const override
     {
         const Record* r = Rec();
-        return r && n >= 0 && n < static_cast<int32>(r->tables.size()) ? r->tables[static_cast<std::size_t>(n)] : kInvalidUID;
+        return r && n >= 0 && n < static_cast<int32>(r->Lists().tables.size()) ? r->Lists().tables[static_cast<std::size_t>(n)] : kInvalidUID;
     }
     UID GetTableAnchoredAt(int32 textIndex) const override
     {
         const Record* r = Rec();
         if (!r || textIndex < 0 || textIndex >= Doc()->MainLength(*r)) return kInvalidUID;
-        if (r->text[static_cast<std::size_t>(textIndex)] != char32_t(kTextChar_Table)) return kInvalidUID;
-        return GetNthModelUID(r->text.CountsBefore(static_cast<std::size_t>(textIndex)).tables);
+        if (r->Lists().text[static_cast<std::size_t>(textIndex)] != char32_t(kTextChar_Table)) return kInvalidUID;
+        return GetNthModelUID(r->Lists().text.CountsBefore(static_cast<std::size_t>(textIndex)).tables);
     }
     ErrorCode InsertTable(int32 at, int32 rows, int32 columns, const PMReal& columnWidth, UID* table) override
     {
@@ -1175,13 +1175,13 @@ ErrorCode Document::DeleteTableLines(UID table, const std::vector<std::pair<int3
         for (std::size_t k = kept.size() + 1; k-- > 0;) {
             const std::size_t first = k > 0 ? kept[k - 1] + 1 : 0;
             if (first < next) {
-                const int32 start = main + r.threads.StartOf(from + first);
-                const int32 length = r.threads.StartOf(from + next) - r.threads.StartOf(from + first);
-                MarkersErase(r.notes, r.text, start, length, kFootnoteMarker);
-                for (UID item : MarkersErase(r.anchors, r.text, start, length, kAnchorMarker)) anchored.push_back(item);
-                r.text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-                for (auto& [cls, runs] : r.strands) RunsDelete(runs, start, length);
-                r.threads.Erase(from + first, next - first);
+                const int32 start = main + r.Lists().threads.StartOf(from + first);
+                const int32 length = r.Lists().threads.StartOf(from + next) - r.Lists().threads.StartOf(from + first);
+                MarkersErase(r.EditLists().notes, r.EditLists().text, start, length, kFootnoteMarker);
+                for (UID item : MarkersErase(r.EditLists().anchors, r.EditLists().text, start, length, kAnchorMarker)) anchored.push_back(item);
+                r.EditLists().text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+                for (auto& [cls, runs] : r.EditLists().strands) RunsDelete(runs, start, length);
+                r.EditLists().threads.Erase(from + first, next - first);
             }
             if (k > 0) next = kept[k - 1];
         }

@@ -54,8 +54,8 @@ private:
         if (!fDoc || !doc::DocumentsArea::Get().IsOpen(fDoc)) return nullptr;
         const Record* story = fDoc->Get(fStory);
         if (!story) return nullptr;
-        auto it = story->strands.find(fStrand.Get());
-        if (it == story->strands.end() || index < 0) return nullptr;
+        auto it = story->Lists().strands.find(fStrand.Get());
+        if (it == story->Lists().strands.end() || index < 0) return nullptr;
         int32 pos = 0;
         for (const doc::Run& run : it->second) {
             if (index < pos + run.length) {
@@ -85,7 +85,7 @@ const bool gTextAttributeClasses = [] {
 IPMUnknown* QueryStrand(Document* doc, UID story, ClassID strand, PMIID iid)
 {
     const Record* r = doc ? doc->Get(story) : nullptr;
-    if (!r || !r->strands.count(strand.Get())) return nullptr;
+    if (!r || !r->Lists().strands.count(strand.Get())) return nullptr;
     InterfacePtr<IAttributeStrand> face(CreateObject2<IAttributeStrand>(kStrandBoss));
     auto* impl = dynamic_cast<AttributeStrandImpl*>(face.get());
     if (!impl) return nullptr;

@@ -336,7 +336,7 @@ void TransformItem(Document& doc, UID item, const PMMatrix& pasteboard)
     if (pasteboard.IsIdentity()) return;
     const Record* r = doc.Get(item);
     const PMMatrix parentToPasteboard = doc.InnerToPasteboard(r->parent);
-    doc.Edit(item).matrix = r->matrix.Concat(parentToPasteboard).Concat(pasteboard).Concat(parentToPasteboard.Inverse());
+    doc.Edit(item).EditGeometry().matrix = r->Geometry().matrix.Concat(parentToPasteboard).Concat(pasteboard).Concat(parentToPasteboard.Inverse());
 }
 
 // Applies a pasteboard transformation to the path points of an item and its descendants.
@@ -344,14 +344,14 @@ void ReshapeItem(Document& doc, UID item, const PMMatrix& pasteboard)
 {
     const Record* r = doc.Get(item);
     if (!r) return;
-    if (!r->paths.empty()) {
+    if (!r->Geometry().paths.empty()) {
         const PMMatrix inner = doc.InnerToPasteboard(item);
         const PMMatrix m = inner.Concat(pasteboard).Concat(inner.Inverse());
-        auto paths = r->paths;
+        auto paths = r->Geometry().paths;
         for (Path& p : paths) {
             for (PMPathPoint& pt : p.points) pt = PMPathPoint(m.Transform(pt.left), m.Transform(pt.anchor), m.Transform(pt.right));
         }
-        doc.Edit(item).paths = std::move(paths);
+        doc.Edit(item).EditGeometry().paths = std::move(paths);
         return;
     }
     for (UID c : std::vector<UID>(r->children)) ReshapeItem(doc, c, pasteboard);
@@ -457,7 +457,7 @@ double NeededTextHeight(const Document& doc, UID frame, UID mc)
     const Record* story = doc.Get(m->story);
     const Composition& c = doc.Compose(m->story);
     const auto [start, span] = c.frames.count(mc) ? c.frames.at(mc) : std::pair<int32, int32>(0, 0);
-    const bool last = !story->frames.empty() && story->frames.back() == mc;
+    const bool last = !story->Lists().frames.empty() && story->Lists().frames.back() == mc;
     const int32 end = last ? doc.MainLength(*story) : start + span;
     const PMRect b = doc.InnerBounds(frame);
     const int32 n = std::max<int32>(1, m->columns);
@@ -481,7 +481,7 @@ double NeededTextWidth(const Document& doc, UID frame, UID mc)
     const Record* story = doc.Get(m->story);
     const Composition& c = doc.Compose(m->story);
     const auto [start, span] = c.frames.count(mc) ? c.frames.at(mc) : std::pair<int32, int32>(0, 0);
-    const bool last = !story->frames.empty() && story->frames.back() == mc;
+    const bool last = !story->Lists().frames.empty() && story->Lists().frames.back() == mc;
     const int32 end = last ? doc.MainLength(*story) : start + span;
     const double length = doc.InnerBounds(frame).Height().Value();
     double width = 0;
@@ -501,11 +501,11 @@ void ReshapeInner(Document& doc, UID item, const PMRect& from, const PMRect& to)
     const PMMatrix inner = PMMatrix(1, 0, 0, 1, -from.Left(), -from.Top())
                                .Concat(PMMatrix(to.Width() / from.Width(), 0, 0, to.Height() / from.Height(), 0, 0))
                                .Concat(PMMatrix(1, 0, 0, 1, to.Left(), to.Top()));
-    auto paths = doc.Get(item)->paths;
+    auto paths = doc.Get(item)->Geometry().paths;
     for (Path& p : paths) {
         for (PMPathPoint& pt : p.points) pt = PMPathPoint(inner.Transform(pt.left), inner.Transform(pt.anchor), inner.Transform(pt.right));
     }
-    doc.Edit(item).paths = std::move(paths);
+    doc.Edit(item).EditGeometry().paths = std::move(paths);
 }
 
 namespace {
@@ -516,7 +516,7 @@ bool ContentBounds(const Document& doc, UID frame, PMRect& out)
     bool any = false;
     for (UID c : doc.Get(frame)->children) {
         if (doc.GetClass(c) == kMultiColumnItemBoss) continue;
-        const PMRect cb = doc.BoundsUnder(c, doc.Get(c)->matrix);
+        const PMRect cb = doc.BoundsUnder(c, doc.Get(c)->Geometry().matrix);
         out = any ? out.Union(cb) : cb;
         any = true;
     }
@@ -528,7 +528,7 @@ void TransformContent(Document& doc, UID frame, const PMMatrix& m)
 {
     for (UID c : std::vector<UID>(doc.Get(frame)->children)) {
         if (doc.GetClass(c) == kMultiColumnItemBoss) continue;
-        doc.Edit(c).matrix = doc.Get(c)->matrix.Concat(m);
+        doc.Edit(c).EditGeometry().matrix = doc.Get(c)->Geometry().matrix.Concat(m);
     }
 }
 
@@ -651,8 +651,8 @@ public:
     {
         const Document* doc = AsDocument(story.GetDataBase());
         const Record* s = doc ? doc->Get(story.GetUID()) : nullptr;
-        if (!s || s->kind != Kind::Story || s->frames.empty()) return UIDRef();
-        return UIDRef(story.GetDataBase(), doc->Get(s->frames.front())->parent);
+        if (!s || s->kind != Kind::Story || s->Lists().frames.empty()) return UIDRef();
+        return UIDRef(story.GetDataBase(), doc->Get(s->Lists().frames.front())->parent);
     }
     ErrorCode LinkFrames(const UIDRef& from, const UIDRef& to, int32) const override
     {

@@ -866,7 +866,7 @@ public:
                 const UID mc = doc->NewRecord(Kind::PageItem, kMultiColumnItemBoss);
                 MakeFrameItem(doc->Edit(mc), frameUID, s);
                 doc->Edit(frameUID).children.push_back(mc);
-                doc->Edit(s).frames.push_back(mc);
+                doc->Edit(s).EditLists().frames.push_back(mc);
             }
             const double width = std::max(3.0, doc->InnerBounds(frameUID).Width().Value() / cols);
             // The table is made with its cells' texts joined in cell order, each closed by its return: one edit of

@@ -88,9 +88,9 @@ bool IsOpen(const Document* doc) { return doc && DocumentsArea::Get().IsOpen(doc
 // True when every frame of the story lies where the include options leave out.
 bool StoryExcluded(const Document& doc, const Record& story, const bool16 include[6])
 {
-    if (story.frames.empty()) return false;
+    if (story.Lists().frames.empty()) return false;
     bool allLocked = true, allHidden = true, allMaster = true;
-    for (UID mc : story.frames) {
+    for (UID mc : story.Lists().frames) {
         const Record* container = doc.Get(mc);
         const UID item = container ? container->parent : kInvalidUID;
         const Record* sl = doc.Get(doc.SpreadLayerOf(item));
@@ -111,8 +111,8 @@ using Ranges = std::vector<std::pair<int32, int32>>;
 Ranges RunsOfStyle(const Document& doc, const Record& story, ClassID strand, UID style)
 {
     Ranges out;
-    auto it = story.strands.find(strand.Get());
-    if (it == story.strands.end()) return out;
+    auto it = story.Lists().strands.find(strand.Get());
+    if (it == story.Lists().strands.end()) return out;
     const UID root = styles::RootStyle(doc, strand == kParaAttrStrandBoss ? kParagraphStyle : kCharacterStyle);
     int32 pos = 0;
     for (const doc::Run& run : it->second) {
@@ -146,7 +146,7 @@ std::vector<Segment> Segments(const Document& doc, const Record& story, int32 st
                               bool skipFootnotes)
 {
     std::vector<Segment> out;
-    const auto total = static_cast<int32>(story.text.size());
+    const auto total = static_cast<int32>(story.Lists().text.size());
     Ranges allowed{{0, total}};
     if (o.findPara.GetUID().IsValid()) allowed = Intersect(allowed, RunsOfStyle(doc, story, kParaAttrStrandBoss, o.findPara.GetUID()));
     if (o.findChar.GetUID().IsValid()) allowed = Intersect(allowed, RunsOfStyle(doc, story, kCharAttrStrandBoss, o.findChar.GetUID()));
@@ -340,7 +340,7 @@ bool FindInLeaves(const SearchPattern& pattern, std::size_t length, const doc::S
 // The thread of a piece as a text read a window at a time.
 SearchPattern::TextSource ThreadSource(const Search& s, const Record& story, const Segment& seg)
 {
-    const doc::StoryText& chars = story.text;
+    const doc::StoryText& chars = story.Lists().text;
     const int32 origin = seg.threadStart;
     SearchPattern::TextSource thread;
     thread.read = [&chars, origin](int32 a, int32 b, std::u32string& out) {
@@ -378,7 +378,7 @@ bool FindAllMatches(Search& s, Hits& all, std::string& error)
             const std::size_t first = chunk.size(), room = all.Room();
             std::size_t found = 0;
             if (fixed) {
-                if (!FindInLeaves(*s.pattern, fixed, story->text, from, seg.end, room, chunk, found, error)) return false;
+                if (!FindInLeaves(*s.pattern, fixed, story->Lists().text, from, seg.end, room, chunk, found, error)) return false;
             } else {
                 const int32 origin = seg.threadStart;
                 if (!s.pattern->FindAllGroupsIn(thread, start - origin, from - origin, seg.end - origin, room, chunk, found, error)) {
@@ -414,7 +414,7 @@ bool FindAhead(Search& s, const Record& story, std::size_t limit, std::string& e
             std::size_t found = 0;
             bool ok = true;
             if (fixed) {
-                ok = FindInLeaves(*s.pattern, fixed, story.text, from, seg.end, limit - count, a.groups, found, error);
+                ok = FindInLeaves(*s.pattern, fixed, story.Lists().text, from, seg.end, limit - count, a.groups, found, error);
             } else {
                 // The thread, read a window at a time.
                 const std::size_t first = a.groups.size();
@@ -594,7 +594,7 @@ ISearchTarget* MakeTarget(Document* doc, UID story, int32 start, int32 end, cons
     InterfacePtr<ISearchTarget> target(CreateObject2<ISearchTarget>(kSearchTargetBoss));
     auto* impl = dynamic_cast<SearchTargetImpl*>(target.get());
     if (!impl) return nullptr;
-    const auto total = static_cast<int32>(r->text.size());
+    const auto total = static_cast<int32>(r->Lists().text.size());
     impl->fDoc = doc;
     impl->fStory = story;
     impl->fStart = std::clamp(start, 0, total);
@@ -628,7 +628,7 @@ public:
             }
         }
         const Record* s = doc->Get(story);
-        return s ? MakeTarget(doc, story, 0, static_cast<int32>(s->text.size()), include) : nullptr;
+        return s ? MakeTarget(doc, story, 0, static_cast<int32>(s->Lists().text.size()), include) : nullptr;
     }
 };
 HOST_IMPLEMENTATION(FindChangeUtilsImpl, kFindChangeUtilsImpl);
@@ -885,7 +885,7 @@ bool ReplacementFor(const Search& s, const MatchGroups& m, std::u32string& out, 
     // Only a GREP change text reads the text matched (through its groups).
     std::u32string piece;
     MatchGroups groups;
-    AppendReplacement(*s.pattern, s.doc->Get(s.story)->text, m, change, out, piece, groups);
+    AppendReplacement(*s.pattern, s.doc->Get(s.story)->Lists().text, m, change, out, piece, groups);
     return true;
 }
 
@@ -955,7 +955,7 @@ bool ReplacementsFor(const Search& s, const Hits& matches, Replacements& out, st
         s.pattern->AppendReplacement(out.chars, {}, matches.Groups(0), change);
         return true;
     }
-    const doc::StoryText& text = s.doc->Get(s.story)->text;
+    const doc::StoryText& text = s.doc->Get(s.story)->Lists().text;
     std::u32string piece;
     MatchGroups groups;
     out.ends.reserve(matches.size());
@@ -979,14 +979,14 @@ bool CanChangeInOnePass(const Document& doc, const Record& story, const Search& 
 {
     if (s.options.changePara.GetUID().IsValid()) return false;
     const UID chars = s.options.changeChar.GetUID();
-    if (chars.IsValid() && (!story.strands.count(kCharAttrStrandBoss.Get()) ||
+    if (chars.IsValid() && (!story.Lists().strands.count(kCharAttrStrandBoss.Get()) ||
                             !styles::CheckStyleForStrand(doc, chars, kCharAttrStrandBoss).ok())) {
         return false;
     }
-    for (const auto& [cls, runs] : story.strands) {
+    for (const auto& [cls, runs] : story.Lists().strands) {
         if (runs.empty()) return false;
     }
-    const doc::StoryText& text = story.text;
+    const doc::StoryText& text = story.Lists().text;
     const doc::TextMeasure owners = text.Counts();
     const bool anyOwner = owners.notes || owners.anchors || owners.tables;
     const int32 mainLength = doc.MainLength(story);
@@ -1069,7 +1069,7 @@ doc::RunList ChangedRuns(const doc::RunList& runs, const Hits& matches, const Re
 void ChangedThreadLengths(Record& story, int32 mainLength, const Hits& matches, const Replacements& replacements)
 {
     if (matches.empty() || matches[matches.size() - 1].start < mainLength) return;
-    const std::vector<doc::Thread> before = story.threads.ToVector();
+    const std::vector<doc::Thread> before = story.Lists().threads.ToVector();
     std::vector<doc::Thread> threads = before;
     int32 threadStart = mainLength;
     std::size_t t = 0;
@@ -1079,16 +1079,16 @@ void ChangedThreadLengths(Record& story, int32 mainLength, const Hits& matches, 
         while (t < threads.size() && ms >= threadStart + before[t].length) threadStart += before[t++].length;
         if (t < threads.size()) threads[t].length += static_cast<int32>(replacements[i].size()) - (matches[i].end - ms);
     }
-    story.threads = doc::ThreadList(threads);
+    story.EditLists().threads = doc::ThreadList(threads);
 }
 
 // The ways down the text and the strands of a story to a place ahead, fetched a level at a time while the
 // places after it are changed (matches lie far apart in trees much larger than the cache).
 class WayAhead {
 public:
-    explicit WayAhead(const Record& story) : fText(story.text.Tree()), fTextHeight(fText.Height())
+    explicit WayAhead(const Record& story) : fText(story.Lists().text.Tree()), fTextHeight(fText.Height())
     {
-        for (const auto& [cls, runs] : story.strands) fStrands.push_back({&runs, runs.Height()});
+        for (const auto& [cls, runs] : story.Lists().strands) fStrands.push_back({&runs, runs.Height()});
     }
     // Fetches the node `height` levels above the leaves on each way to `at`.
     void Fetch(int32 at, std::size_t height) const
@@ -1111,7 +1111,7 @@ private:
 void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Replacements& replacements, UID charStyle)
 {
     const Record& story = *doc.Get(storyUID);
-    const doc::StoryText& was = story.text;
+    const doc::StoryText& was = story.Lists().text;
     const auto total = static_cast<int32>(was.size());
     const int32 mainLength = doc.MainLength(story);
     // Few matches in a long story: each is changed where it stands, last to first, so that the text and runs
@@ -1125,7 +1125,7 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
             if (i >= 1) ahead.Fetch(matches[i - 1].start, 0);
             const int32 ms = matches[i].start, me = matches[i].end;
             const auto length = static_cast<int32>(replacements[i].size());
-            for (auto& [cls, runs] : r.strands) {
+            for (auto& [cls, runs] : r.EditLists().strands) {
                 const UID style = cls == kCharAttrStrandBoss.Get() ? charStyle : UID();
                 if (length == me - ms) {
                     // As long as what it replaces: the characters take the attributes of the run of the first
@@ -1152,7 +1152,7 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
                 if (style.IsValid()) taken.style = style;
                 doc::RunsReplaceRange(runs, ms, me - ms, taken);
             }
-            r.text.replace(static_cast<std::size_t>(ms), static_cast<std::size_t>(me - ms), replacements[i]);
+            r.EditLists().text.replace(static_cast<std::size_t>(ms), static_cast<std::size_t>(me - ms), replacements[i]);
         }
         ChangedThreadLengths(r, mainLength, matches, replacements);
         return;
@@ -1162,14 +1162,14 @@ void ChangeInOnePass(Document& doc, UID storyUID, const Hits& matches, const Rep
     doc::StoryText::Builder text;
     ChangedText(was, matches, replacements, text);
     doc::StrandMap strands;
-    for (const auto& [cls, runs] : story.strands) {
+    for (const auto& [cls, runs] : story.Lists().strands) {
         // The replacements take the character style besides.
         strands.emplace(cls, ChangedRuns(runs, matches, replacements, total, cls == kCharAttrStrandBoss.Get() ? charStyle : UID()));
     }
     doc::StoryText made(text.Finish());
     Record& r = doc.Edit(storyUID);
-    r.text = std::move(made);
-    r.strands = std::move(strands);
+    r.EditLists().text = std::move(made);
+    r.EditLists().strands = std::move(strands);
     ChangedThreadLengths(r, mainLength, matches, replacements);
 }
 

@@ -82,7 +82,7 @@ public:
         for (UID storyUID : doc->Root().Extra().stories) {
             const Record* story = doc->Get(storyUID);
             if (!story) continue;
-            const int32 length = static_cast<int32>(story->text.size());
+            const int32 length = static_cast<int32>(story->Lists().text.size());
             for (int32 i = 0; i < length; ++i) Use(*doc, *story, i);
         }
     }

@@ -106,7 +106,7 @@ private:
         const Record* r = fDoc.Get(uid);
         if (!r || r->cls == kMultiColumnItemBoss) return;
         if (r->cls == kGuideItemBoss && !fCanvas.DrawsGuides()) return;
-        const PMMatrix m = parentToPasteboard ? r->matrix.Concat(*parentToPasteboard) : fDoc.InnerToPasteboard(uid);
+        const PMMatrix m = parentToPasteboard ? r->Geometry().matrix.Concat(*parentToPasteboard) : fDoc.InnerToPasteboard(uid);
         const PMMatrix* moved = parentToPasteboard ? &m : nullptr;
         const std::string tag = "data-uid=\"" + std::to_string(uid.Get()) + "\"";
         if (r->cls == kGroupItemBoss) {
@@ -116,9 +116,9 @@ private:
             fCanvas.End();
             return;
         }
-        if (!r->paths.empty()) {
-            if (r->cls == kGuideItemBoss) fCanvas.Shape(tag, r->paths, m, "none", GuideColor(r->Extra().guideColor), 0.5);
-            else fCanvas.Shape(tag, r->paths, m, r->fill, r->stroke, r->strokeWeight);
+        if (!r->Geometry().paths.empty()) {
+            if (r->cls == kGuideItemBoss) fCanvas.Shape(tag, r->Geometry().paths, m, "none", GuideColor(r->Extra().guideColor), 0.5);
+            else fCanvas.Shape(tag, r->Geometry().paths, m, r->Geometry().fill, r->Geometry().stroke, r->Geometry().strokeWeight);
         }
         if (r->cls == kImageItemBoss) Picture(*r, m);
         Adornments(uid, moved);
@@ -132,10 +132,10 @@ private:
     // A placed picture over its item's box (the bounds of its first path in inner coordinates).
     void Picture(const Record& r, const PMMatrix& m)
     {
-        if (r.paths.empty() || r.paths[0].points.empty()) return;
-        double left = r.paths[0].points[0].anchor.X().Value(), top = r.paths[0].points[0].anchor.Y().Value();
+        if (r.Geometry().paths.empty() || r.Geometry().paths[0].points.empty()) return;
+        double left = r.Geometry().paths[0].points[0].anchor.X().Value(), top = r.Geometry().paths[0].points[0].anchor.Y().Value();
         double right = left, bottom = top;
-        for (const PMPathPoint& p : r.paths[0].points) {
+        for (const PMPathPoint& p : r.Geometry().paths[0].points) {
             left = std::min(left, p.anchor.X().Value());
             right = std::max(right, p.anchor.X().Value());
             top = std::min(top, p.anchor.Y().Value());
@@ -227,7 +227,7 @@ private:
         shown.reserve(static_cast<std::size_t>(line.glyphs.Length()));
         for (int32 k = 0; k < line.glyphs.Length(); ++k) {
             const ComposedGlyph& g = line.glyphs[k];
-            const char32_t ch = story.text[static_cast<std::size_t>(g.textIndex)];
+            const char32_t ch = story.Lists().text[static_cast<std::size_t>(g.textIndex)];
             const PMPoint at = GlyphOrigin(line, g);
             auto next = [&](PMPoint p, double advance) { return line.vertical ? PMPoint(p.X(), p.Y() + advance) : PMPoint(p.X() + advance, p.Y()); };
             // A page-number marker shows the number of the page it is composed on, over the room the composer gave it.
@@ -275,7 +275,7 @@ private:
             PMReal length;
             for (; end < line.glyphs.Length() && line.glyphs[end].joined; ++end) length += line.glyphs[end].advance;
             DrawnCharacter& d = Character(shown, ch, story, g.textIndex, fonts, drawn, 1.0, g.glyph, !g.rule && g.turned, g.standIn, g.standInGlyph);
-            for (int32 j = k + 1; j < end; ++j) d.joined.push_back(story.text[static_cast<std::size_t>(line.glyphs[j].textIndex)]);
+            for (int32 j = k + 1; j < end; ++j) d.joined.push_back(story.Lists().text[static_cast<std::size_t>(line.glyphs[j].textIndex)]);
             if (g.rule) d.rule = DashRule(line, g, length + g.advance, fonts.At(g.textIndex).font.get(), ch);
         }
     }
@@ -303,7 +303,7 @@ private:
     // ending half an em before the line, down a vertical one ending half an em above its first character.
     void ListNumber(const Record& story, const ComposedLine& line)
     {
-        const bool paragraphStart = line.textStart == 0 || story.text[static_cast<std::size_t>(line.textStart - 1)] == U'\r';
+        const bool paragraphStart = line.textStart == 0 || story.Lists().text[static_cast<std::size_t>(line.textStart - 1)] == U'\r';
         const std::string number = paragraphStart ? styles::ListNumberText(fDoc, story, line.textStart) : std::string();
         if (number.empty()) return;
         const double em = line.pointSize.Value();
@@ -401,7 +401,7 @@ private:
         std::vector<DrawnCharacter> shown;
         for (const ComposedTablePart& part : c.tableParts) {
             if (part.frame != mc) continue;
-            if (!pageNumbers) pageNumbers = story.text.find(char32_t(kPageNumberMarker)) != StoryText::npos;
+            if (!pageNumbers) pageNumbers = story.Lists().text.find(char32_t(kPageNumberMarker)) != StoryText::npos;
             const Record* t = fDoc.Get(part.table);
             if (!t) continue;
             const TableData& d = t->Extra().table;

@@ -272,7 +272,7 @@ void LineView::PlaceGlyphs()
             const ComposedGlyph& g = fLine.glyphs[i];
             const uint16 glyph = !style || !style->Font() ? 0
                                  : g.glyph                  ? g.glyph
-                                                            : fonts::GlyphOfCharacter(style->Font(), s->text[static_cast<std::size_t>(g.textIndex)]);
+                                                            : fonts::GlyphOfCharacter(style->Font(), s->Lists().text[static_cast<std::size_t>(g.textIndex)]);
             run.AddGlyph(g.textIndex, GlyphOrigin(fLine, g), g.advance, glyph);
         }
     }
@@ -348,7 +348,7 @@ const TextFont& TextFonts::Find(int32 index)
 IDrawingStyle* QueryDrawingStyle(const Document& doc, UID story, int32 index)
 {
     const Record* s = doc.Get(story);
-    if (!s || index < 0 || index >= static_cast<int32>(s->text.size())) return nullptr;
+    if (!s || index < 0 || index >= static_cast<int32>(s->Lists().text.size())) return nullptr;
     return MakeDrawingStyle(doc, story, styles::TextValues(doc, *s, index));
 }
 

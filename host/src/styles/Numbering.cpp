@@ -157,7 +157,7 @@ std::string ListNumberText(const doc::Document& doc, const doc::Record& story, i
 {
     int32 threadStart = 0, threadEnd = 0;
     if (!doc.ThreadRange(story, index, &threadStart, &threadEnd, nullptr)) return {};
-    const doc::StoryText& text = story.text;
+    const doc::StoryText& text = story.Lists().text;
     auto startsParagraph = [&](int32 i) { return i == threadStart || text[static_cast<std::size_t>(i) - 1] == U'\r'; };
     auto paragraphStart = [&](int32 i) {
         const std::size_t before = text.FindBefore(U'\r', static_cast<std::size_t>(i));

@@ -118,11 +118,11 @@ double AdvanceOf(char32_t c, const TextMetrics& m)
 
 UID InlineObjectAt(const Document& doc, const Record& story, int32 index)
 {
-    if (index < 0 || index >= static_cast<int32>(story.text.size()) || story.text[static_cast<std::size_t>(index)] != kAnchorMarker) {
+    if (index < 0 || index >= static_cast<int32>(story.Lists().text.size()) || story.Lists().text[static_cast<std::size_t>(index)] != kAnchorMarker) {
         return kInvalidUID;
     }
-    const auto n = static_cast<std::size_t>(MarkerCount(story.text, 0, index, kAnchorMarker));
-    return n < story.anchors.size() && IsInlineObject(doc, story.anchors[n]) ? story.anchors[n] : kInvalidUID;
+    const auto n = static_cast<std::size_t>(MarkerCount(story.Lists().text, 0, index, kAnchorMarker));
+    return n < story.Lists().anchors.size() && IsInlineObject(doc, story.Lists().anchors[n]) ? story.Lists().anchors[n] : kInvalidUID;
 }
 
 bool IsInlineObject(const Document& doc, UID uid)
@@ -151,7 +151,7 @@ double InlineAdvance(const Document& doc, UID inlineObject, bool vertical)
 }  // namespace
 
 struct LineBreaker::State {
-    State(const Document& d, const Record& s) : doc(d), story(s), breaks(s.text), metrics(d, s), setter(d, s), ruby(d, s) {}
+    State(const Document& d, const Record& s) : doc(d), story(s), breaks(s.Lists().text), metrics(d, s), setter(d, s), ruby(d, s) {}
 
     const Document& doc;
     const Record& story;
@@ -291,7 +291,7 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
     std::vector<ComposedUpright>& uprights = s.uprights;
     uprights.clear();
     BrokenLine line;
-    const StoryText& text = story.text;
+    const StoryText& text = story.Lists().text;
     double x = 0;
     int32 i = start;
     int32 lastBreak = -1;
@@ -338,7 +338,7 @@ BrokenLine LineBreaker::Break(int32 start, int32 end, double width, const std::u
         if (c == kAnchorMarker) {
             if (anchorOrdinal < 0) anchorOrdinal = MarkerCount(text, 0, i, kAnchorMarker);
             const auto n = static_cast<std::size_t>(anchorOrdinal++);
-            if (n < story.anchors.size() && IsInlineObject(doc, story.anchors[n])) advance = InlineAdvance(doc, story.anchors[n], story.vertical);
+            if (n < story.Lists().anchors.size() && IsInlineObject(doc, story.Lists().anchors[n])) advance = InlineAdvance(doc, story.Lists().anchors[n], story.vertical);
         } else if (c == kPageNumberMarker && pageNumber) {
             // As wide as the number it shows.
             advance = 0;
@@ -484,9 +484,9 @@ struct Reuse {
 class Flow {
 public:
     Flow(const Document& doc, const Record& story, ComposedStory& out)
-        : fDoc(doc), fStory(story), fText(story.text), fOut(out), fC(out.composition), fVertical(story.vertical)
+        : fDoc(doc), fStory(story), fText(story.Lists().text), fOut(out), fC(out.composition), fVertical(story.vertical)
     {
-        for (UID mc : story.frames) {
+        for (UID mc : story.Lists().frames) {
             const Record* frame = doc.Get(mc);
             if (!frame) continue;
             const PMRect b = doc.InnerBounds(frame->parent);
@@ -627,11 +627,11 @@ private:
     };
     void FindReferences(int32 mainLength)
     {
-        if (fStory.notes.empty()) return;
+        if (fStory.Lists().notes.empty()) return;
         std::size_t k = 0;
         for (int32 i = 0; i < mainLength; ++i) {
             if (fText[static_cast<std::size_t>(i)] != kFootnoteMarker) continue;
-            const UID note = k < fStory.notes.size() ? fStory.notes[k] : kInvalidUID;
+            const UID note = k < fStory.Lists().notes.size() ? fStory.Lists().notes[k] : kInvalidUID;
             ++k;
             int32 start = 0, end = 0;
             if (note.IsValid() && fDoc.FootnoteThread(note, &start, &end) && end > start) fRefs.push_back({i, start, end});
@@ -701,7 +701,7 @@ private:
     bool SetTable(FlowPoint& at, int32 pos)
     {
         const auto ordinal = static_cast<std::size_t>(at.tables);
-        const UID table = ordinal < fStory.tables.size() ? fStory.tables[ordinal] : kInvalidUID;
+        const UID table = ordinal < fStory.Lists().tables.size() ? fStory.Lists().tables[ordinal] : kInvalidUID;
         const Record* t = fDoc.Get(table);
         if (!t) return false;
         const TableMeasure m = MeasureTable(fDoc, fStory, table);
@@ -814,14 +814,14 @@ std::vector<std::pair<UID, std::shared_ptr<const Record>>> InputsOf(const Docume
             for (UID child : r->children) tree(child);
         }
     };
-    for (UID mc : story.frames) {
+    for (UID mc : story.Lists().frames) {
         uids.push_back(mc);
         if (const Record* frame = doc.Get(mc)) tree(frame->parent);
     }
-    for (UID item : story.anchors) {
+    for (UID item : story.Lists().anchors) {
         if (item.IsValid()) tree(item);
     }
-    uids.insert(uids.end(), story.tables.begin(), story.tables.end());
+    uids.insert(uids.end(), story.Lists().tables.begin(), story.Lists().tables.end());
     // A page-number marker is as wide as its page's number: the numbering style and the pages count.
     if (PageNumbersIn(story)) {
         uids.push_back(doc.GetRootUID());
@@ -829,8 +829,8 @@ std::vector<std::pair<UID, std::shared_ptr<const Record>>> InputsOf(const Docume
     }
     std::set<UID> used(rootStyles.begin(), rootStyles.end());
     for (ClassID strand : {kParaAttrStrandBoss, kCharAttrStrandBoss}) {
-        auto it = story.strands.find(strand.Get());
-        if (it == story.strands.end()) continue;
+        auto it = story.Lists().strands.find(strand.Get());
+        if (it == story.Lists().strands.end()) continue;
         UID last;
         for (const Run& run : it->second) {
             if (run.style != last) used.insert(run.style);
@@ -946,23 +946,23 @@ private:
 // (frames, threads, tables or the cells' text). Parts of the text and runs the two share are passed over.
 std::optional<StoryChange> ChangeBetween(const Document& doc, const Record& was, const Record& now)
 {
-    if (was.vertical != now.vertical || was.frames != now.frames || was.threads != now.threads || was.tables != now.tables) {
+    if (was.vertical != now.vertical || was.Lists().frames != now.Lists().frames || was.Lists().threads != now.Lists().threads || was.Lists().tables != now.Lists().tables) {
         return std::nullopt;
     }
-    const StoryText& a = was.text;
-    const StoryText& b = now.text;
+    const StoryText& a = was.Lists().text;
+    const StoryText& b = now.Lists().text;
     const auto common = static_cast<int32>(std::min(a.size(), b.size()));
     auto prefix = static_cast<int32>(StoryText::CommonPrefix(a, b));
     auto suffix = std::min(static_cast<int32>(StoryText::CommonSuffix(a, b)), common - prefix);
     // The index's page references ride on the text as a strand the composer never reads: marking or unmarking
     // them changes no line.
     const auto laid = [](const auto& strand) { return strand.first != kIndexReferenceStrandBoss.Get(); };
-    auto ia = was.strands.begin(), ib = now.strands.begin();
+    auto ia = was.Lists().strands.begin(), ib = now.Lists().strands.begin();
     for (;; ++ia, ++ib) {
-        ia = std::find_if(ia, was.strands.end(), laid);
-        ib = std::find_if(ib, now.strands.end(), laid);
-        if (ia == was.strands.end() || ib == now.strands.end()) {
-            if (ia != was.strands.end() || ib != now.strands.end()) return std::nullopt;
+        ia = std::find_if(ia, was.Lists().strands.end(), laid);
+        ib = std::find_if(ib, now.Lists().strands.end(), laid);
+        if (ia == was.Lists().strands.end() || ib == now.Lists().strands.end()) {
+            if (ia != was.Lists().strands.end() || ib != now.Lists().strands.end()) return std::nullopt;
             break;
         }
         if (ia->first != ib->first) return std::nullopt;
@@ -980,10 +980,10 @@ std::optional<StoryChange> ChangeBetween(const Document& doc, const Record& was,
                                                               RunsBackward(rb, rb.size() - back), RunsBackward(rb, 0)));
     }
     suffix = std::max(0, std::min(suffix, common - prefix));
-    NarrowToMarkers(was.anchors, now.anchors, b, kAnchorMarker, prefix, suffix);
+    NarrowToMarkers(was.Lists().anchors, now.Lists().anchors, b, kAnchorMarker, prefix, suffix);
     StoryChange change{prefix, static_cast<int32>(b.size()) - suffix, static_cast<int32>(b.size()) - static_cast<int32>(a.size())};
     // The cells' text lies after the main thread: a change there changes the tables' rows.
-    if (!now.tables.empty() && change.end > doc.MainLength(now)) return std::nullopt;
+    if (!now.Lists().tables.empty() && change.end > doc.MainLength(now)) return std::nullopt;
     return change;
 }
 
@@ -1001,9 +1001,9 @@ bool Recompose(const Document& doc, const Record& story, ComposedStory& old, Com
     if (!old.story || old.story->kind != Kind::Story) return false;
     std::optional<StoryChange> change = ChangeBetween(doc, *old.story, story);
     if (!change) return false;
-    const StoryText& text = story.text;
+    const StoryText& text = story.Lists().text;
     // Ruby is set over its whole run: a change inside a run changes the lines of all of it.
-    if (story.strands.count(kRubyStrandBoss.Get()) && change->start < static_cast<int32>(text.size())) {
+    if (story.Lists().strands.count(kRubyStrandBoss.Get()) && change->start < static_cast<int32>(text.size())) {
         const int32 first = change->start, last = std::min(change->end, static_cast<int32>(text.size()) - 1);
         for (const int32 at : {first - 1, first, last - 1, last}) {
             if (at < 0 || RubySizeAt(doc, story, at) <= 0) continue;
@@ -1011,7 +1011,7 @@ bool Recompose(const Document& doc, const Record& story, ComposedStory& old, Com
             change->start = std::min(change->start, start);
             change->end = std::max(change->end, end);
         }
-        if (!story.tables.empty() && change->end > doc.MainLength(story)) return false;
+        if (!story.Lists().tables.empty() && change->end > doc.MainLength(story)) return false;
     }
     if (change->delta == 0 && change->start >= static_cast<int32>(text.size())) {
         out.composition = std::move(old.composition);  // nothing the composer reads changed

@@ -440,14 +440,14 @@ struct LineSetter::State {
         return style.face == other.face && style.m.pointSize == other.m.pointSize && style.m.horizontalScale == other.m.horizontalScale &&
                style.language == other.language && style.upright == other.upright;
     }
-    char32_t CharAt(int32 index) const { return story.text[static_cast<std::size_t>(index)]; }
-    bool SelectorAt(int32 index) const { return index < static_cast<int32>(story.text.size()) && fonts::IsVariationSelector(CharAt(index)); }
+    char32_t CharAt(int32 index) const { return story.Lists().text[static_cast<std::size_t>(index)]; }
+    bool SelectorAt(int32 index) const { return index < static_cast<int32>(story.Lists().text.size()) && fonts::IsVariationSelector(CharAt(index)); }
 
     // The nearest character before `index` (at or after it: `after`) that is not shared by scripts, within a few
     // characters; 0 where there is none.
     char32_t NeighbourOf(int32 index, bool after) const
     {
-        const auto length = static_cast<int32>(story.text.size());
+        const auto length = static_cast<int32>(story.Lists().text.size());
         for (int32 i = index, n = 0; i >= 0 && i < length && n < kNeighbourReach; i += after ? 1 : -1, ++n) {
             const char32_t c = CharAt(i);
             if (c < 0x20 || c == U' ') return 0;
@@ -463,7 +463,7 @@ struct LineSetter::State {
     int32 SetFrom(int32 index)
     {
         FontAt(index);
-        const StoryText& text = story.text;
+        const StoryText& text = story.Lists().text;
         const char32_t first = text[static_cast<std::size_t>(index)];
         const Kept* kept = nullptr;
         const bool selected = SelectorAt(index + 1);
@@ -658,7 +658,7 @@ struct LineSetter::State {
 
     [[gnu::noinline]] int32 SetStretch(int32 index, char32_t first, bool alone)
     {
-        const StoryText& text = story.text;
+        const StoryText& text = story.Lists().text;
         const auto length = static_cast<int32>(text.size());
         const StretchStyle stretchStyle = style;
         chars.assign(1, first);

@@ -21,6 +21,6 @@ std::string PageNumberText(const Document& doc, int32 ordinal);
 // What a page-number marker composed at that point shows.
 std::u32string PageNumberAt(const Document& doc, UID container, const PMPoint& inner);
 // Whether a story holds page-number markers.
-inline bool PageNumbersIn(const Record& story) { return story.text.Counts().pages > 0; }
+inline bool PageNumbersIn(const Record& story) { return story.Lists().text.Counts().pages > 0; }
 
 }  // namespace host::doc

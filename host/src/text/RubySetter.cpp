@@ -46,9 +46,9 @@ bool HasToneMark(const Document& doc, const Record& story, int32 index)
 double RubyRoom(const Document& doc, const Record& story, int32 start, int32 span)
 {
     // Ruby is drawn from the story's ruby strand: a story without one shows none.
-    if (!story.strands.count(kRubyStrandBoss.Get())) return 0;
+    if (!story.Lists().strands.count(kRubyStrandBoss.Get())) return 0;
     double room = 0;
-    for (int32 i = start; i < start + span && i < static_cast<int32>(story.text.size()); ++i) {
+    for (int32 i = start; i < start + span && i < static_cast<int32>(story.Lists().text.size()); ++i) {
         const double size = RubySizeAt(doc, story, i);
         if (size <= 0) continue;
         room = std::max(room, story.vertical && HasToneMark(doc, story, i) ? size * (1 + kToneMarkRoom) : size);
@@ -245,9 +245,9 @@ LaidRuby LayOutRuby(const std::vector<double>& advances, const std::vector<int32
 
 std::pair<int32, int32> RubyRunAround(const Document& doc, const Record& story, int32 index)
 {
-    const RunList& strand = story.strands.at(kRubyStrandBoss.Get());
+    const RunList& strand = story.Lists().strands.at(kRubyStrandBoss.Get());
     const uint64 group = RubyGroupAt(strand, index);
-    const auto total = static_cast<int32>(story.text.size());
+    const auto total = static_cast<int32>(story.Lists().text.size());
     auto alike = [&](int32 i) { return RubyGroupAt(strand, i) == group && RubySizeAt(doc, story, i) > 0; };
     int32 start = index, end = index + 1;
     while (start > 0 && alike(start - 1)) --start;
@@ -258,8 +258,8 @@ std::pair<int32, int32> RubyRunAround(const Document& doc, const Record& story, 
 
 RubySetter::RubySetter(const Document& doc, const Record& story) : fDoc(doc), fStory(story)
 {
-    const auto strand = story.strands.find(kRubyStrandBoss.Get());
-    fStrand = strand == story.strands.end() ? nullptr : &strand->second;
+    const auto strand = story.Lists().strands.find(kRubyStrandBoss.Get());
+    fStrand = strand == story.Lists().strands.end() ? nullptr : &strand->second;
 }
 
 RubySetter::~RubySetter() = default;

@@ -4,8 +4,9 @@
 // system in regions on 2 MiB boundaries, under one policy:
 // - a region is prepared by Prepare (as huge pages where whole ones fit, populated in one call) when it is
 //   mapped, so that a big run does not fault its memory in page by page: at once when it is to be written whole
-//   (cut storage, an object of its own), a block of objects by size once the pool holds kPreparedFrom bytes,
-//   so that a small document holds no more than it touches;
+//   (cut storage, an object of its own), a block of objects by size once the pool holds kPreparedFrom bytes and
+//   the size has had a block before, so that a small document, or a size of a few objects, holds no more than it
+//   touches;
 // - a region given back is kept for the next one of its size (up to kKeptBytes over all sizes, the oldest going
 //   back to the system first), so that the memory of what went (a tiling undone and dropped) serves the next
 //   without being cleared by the system again; Trim gives back everything kept but what it is asked to carry
