@@ -168,6 +168,35 @@ TEST(LineBreaksTest, TheBreaksFromAPlaceOnAreThoseOfEachPlace)
     EXPECT_GE(read, n - 1);
     EXPECT_EQ(wrong, 0);
 }
+// An ideograph beyond the Basic Multilingual Plane (two UTF-16 units) breaks as one of the plane does, wherever it
+// stands: before or after quotes, before the return that ends a paragraph, in a later paragraph.
+TEST(LineBreaksTest, IdeographsBeyondThePlaneBreakAsThoseWithin)
+{
+    const std::u32string texts[] = {
+        U"一二“三”四*五\r",
+        U"一*“三”四，五\r六七",
+        U"一二“三*”四\r六“七”八",
+        U"一二三*\r“四”五六",
+        U"ab “c” *一“二”三\r",
+    };
+    for (std::size_t t = 0; t < std::size(texts); ++t) {
+        const std::u32string& with = texts[t];
+        std::u32string beyond = with, within = with;
+        std::replace(beyond.begin(), beyond.end(), U'*', U'\U00020000');
+        std::replace(within.begin(), within.end(), U'*', U'丁');
+        const host::doc::StoryText a(beyond), b(within);
+        host::doc::LineBreaks ba(a), bb(b);
+        const auto n = static_cast<int32>(with.size());
+        std::string got, expected;
+        for (int32 i = 1; i < n; ++i) {
+            got += ba.Before(i, n) ? '|' : '.';
+            expected += bb.Before(i, n) ? '|' : '.';
+        }
+        EXPECT_EQ(got, expected) << "text " << t;
+        EXPECT_NE(expected.find('|'), std::string::npos);
+    }
+}
+
 TEST_F(ComposerTest, LinesCarryOriginWidthBaselineAndGlyphPlacements)
 {
     const UID frame = docs.AddTextFrame(2, PMRect(10, 20, 70, 200), "ab一\rxyz", 2);

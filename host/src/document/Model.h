@@ -646,10 +646,15 @@ struct StoryPart {
     friend bool operator==(const StoryPart&, const StoryPart&) = default;
 };
 
+// What a record takes of the pool, and its geometry and list parts with it (each a little smaller): one size of
+// the pool for the three, so that a document holds one block of the pool for them where it would hold one a size.
+inline constexpr std::size_t kRecordBytes = 160;
+
 // A part of a record that only some records carry, shared between copies of the record until one of them writes
 // to it. Reading a record without one reads the empty part; two parts compare by what they hold (a part shared
 // by both is the same part).
-template <class Part>
+// A part takes at least kAtLeast bytes of the pool (0: what it holds).
+template <class Part, std::size_t kAtLeast = 0>
 class SharedPart {
 public:
     const Part& Get() const
@@ -672,8 +677,9 @@ public:
 private:
     [[gnu::noinline]] Part& MadeOwn()
     {
-        if (!fPart) fPart = std::allocate_shared<Part>(pool::Allocator<Part>());
-        else if (fPart.use_count() > 1) fPart = std::allocate_shared<Part>(pool::Allocator<Part>(), *fPart);
+        using Alloc = pool::AtLeastAllocator<Part, kAtLeast>;
+        if (!fPart) fPart = std::allocate_shared<Part>(Alloc());
+        else if (fPart.use_count() > 1) fPart = std::allocate_shared<Part>(Alloc(), *fPart);
         return *fPart;
     }
     std::shared_ptr<Part> fPart;
@@ -776,8 +782,8 @@ struct Record {
     friend bool operator==(const Record&, const Record&) = default;
 
 private:
-    SharedPart<GeometryPart> fGeometry;
-    SharedPart<StoryPart> fLists;
+    SharedPart<GeometryPart, kRecordBytes> fGeometry;
+    SharedPart<StoryPart, kRecordBytes> fLists;
     KindPart fPart;
     SharedPart<ItemPart> fData;
 };
@@ -790,7 +796,8 @@ inline bool SameContent(const Record& a, const Record& b) { return &a == &b || a
 template <class... Args>
 std::shared_ptr<Record> MakeRecord(Args&&... args)
 {
-    return std::allocate_shared<Record>(pool::Allocator<Record>(), std::forward<Args>(args)...);
+    static_assert(sizeof(Record) + 2 * sizeof(void*) <= kRecordBytes, "a record and its parts share one size of the pool");
+    return std::allocate_shared<Record>(pool::AtLeastAllocator<Record, kRecordBytes>(), std::forward<Args>(args)...);
 }
 
 enum class SelectionKind : uint8 { None, Layout, Text, Table };

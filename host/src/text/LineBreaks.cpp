@@ -100,36 +100,48 @@ void LineBreaks::Find(int32 index, int32 end)
     int32 paragraphEnd = -1;  // the paragraph's end when it lies within the limit
     fText.Tree().ForEachChunkWhile(static_cast<std::size_t>(fStart), static_cast<std::size_t>(limit),
                                    [&](const char32_t* chars, std::size_t count, std::size_t) {
-        // Up to the return that ends the paragraph, where the chunk holds it.
         std::size_t take = count;
+        // Characters of the Basic Multilingual Plane alone (most text) are one unit each: read in one pass that
+        // stops at the return ending the paragraph and notes where quotes may stand (neither an ideograph, most of
+        // a Chinese text, nor ASCII).
+        if (!mapped) {
+            const std::size_t at = fUnits.size(), quotesAt = fQuotes.size();
+            fUnits.resize(at + count);
+            UChar* const units = fUnits.data() + at;
+            char32_t beyond = 0;  // any bit above the plane's
+            for (std::size_t k = 0; k < count; ++k) {
+                const char32_t c = chars[k];
+                units[k] = static_cast<UChar>(c);
+                beyond |= c & ~char32_t(0xFFFF);
+                if (c - 0x3400 <= 0x9FFF - 0x3400) continue;
+                if (c == U'\r' && character + static_cast<int32>(k) >= index) {
+                    take = k + 1;
+                    paragraphEnd = character + static_cast<int32>(take);
+                    break;
+                }
+                if (MayBeQuote(c)) {
+                    const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
+                    if (type == U_INITIAL_PUNCTUATION || type == U_FINAL_PUNCTUATION) fQuotes.push_back(character + static_cast<int32>(k));
+                }
+            }
+            if (!beyond) {
+                fUnits.resize(at + take);
+                character += static_cast<int32>(take);
+                return paragraphEnd < 0;
+            }
+            // Read again below, a unit or two a character.
+            fUnits.resize(at);
+            fQuotes.resize(quotesAt);
+            take = count;
+            paragraphEnd = -1;
+        }
+        // Up to the return that ends the paragraph, where the chunk holds it.
         for (std::size_t k = 0; k < count; ++k) {
             if (chars[k] == U'\r' && character + static_cast<int32>(k) >= index) {
                 take = k + 1;
                 paragraphEnd = character + static_cast<int32>(take);
                 break;
             }
-        }
-        // Characters of the Basic Multilingual Plane alone (most text) are one unit each, read at once.
-        if (!mapped) {
-            const std::size_t at = fUnits.size();
-            fUnits.resize(at + take);
-            UChar* const units = fUnits.data() + at;
-            char32_t beyond = 0;  // any bit above the plane's
-            for (std::size_t k = 0; k < take; ++k) {
-                units[k] = static_cast<UChar>(chars[k]);
-                beyond |= chars[k] & ~char32_t(0xFFFF);
-            }
-            if (!beyond) {
-                for (std::size_t k = 0; k < take; ++k) {
-                    if (MayBeQuote(chars[k])) {
-                        const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(chars[k])));
-                        if (type == U_INITIAL_PUNCTUATION || type == U_FINAL_PUNCTUATION) fQuotes.push_back(character + static_cast<int32>(k));
-                    }
-                }
-                character += static_cast<int32>(take);
-                return paragraphEnd < 0;
-            }
-            fUnits.resize(at);
         }
         for (std::size_t k = 0; k < take; ++k) {
             const char32_t c = chars[k];

@@ -121,6 +121,36 @@ struct Allocator {
     }
 };
 
+// An allocator of the pool that takes at least kBytes for one object, so that objects of a few nearby sizes made
+// together (a record and its parts) share one size of the pool, and a document holds one block for them, not one
+// a size.
+template <class T, std::size_t kBytes>
+struct AtLeastAllocator {
+    static_assert(alignof(T) <= 16);
+    using value_type = T;
+    template <class U>
+    struct rebind {
+        using other = AtLeastAllocator<U, kBytes>;
+    };
+    AtLeastAllocator() = default;
+    template <class U>
+    AtLeastAllocator(const AtLeastAllocator<U, kBytes>&) noexcept
+    {
+    }
+    static std::size_t Bytes(std::size_t n) { return n * sizeof(T) < kBytes ? kBytes : n * sizeof(T); }
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / 2 / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(Allocate(Bytes(n)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { Release(p, Bytes(n)); }
+    template <class U>
+    friend bool operator==(const AtLeastAllocator&, const AtLeastAllocator<U, kBytes>&) noexcept
+    {
+        return true;
+    }
+};
+
 // An allocator of cut storage for one use (the containers of a run).
 template <class T, Use kUse = Use::Output>
 struct CutAllocator {
