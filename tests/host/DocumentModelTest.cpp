@@ -163,6 +163,38 @@ TEST_F(DocumentModelTest, RecordChangesNameEachRecordChangedSinceAMark)
     EXPECT_EQ(since(recent), std::set<UID>{a});
 }
 
+// A state put back that differs in more records than a change log holds names each of them to the compositions'
+// record changes, in order, and gives the change log up; in fewer, both name them.
+TEST_F(DocumentModelTest, PuttingBackAStateOfManyChangedRecordsNamesEachOfThem)
+{
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    const UID spread = doc.Root().Extra().spreads[0], other = doc.Root().Extra().spreads[1];
+    for (const std::size_t count : {std::size_t(1500), std::size_t(70000)}) {
+        SCOPED_TRACE(count);
+        // Changes logged before, so that the record changes reach their bound part way through.
+        for (int i = 0; i < 64000; ++i) doc.Edit(i % 2 ? spread : other);
+        const host::doc::State before = doc.Snapshot();
+        std::vector<UID> made;
+        for (std::size_t i = 0; i < count; ++i) made.push_back(doc.NewRecord(host::doc::Kind::PageItem, kSplineItemBoss));
+        const uint64 mark = doc.RecordChangeMark();
+        doc.ClearChangeLog();
+        doc.Restore(before);
+        const auto since = doc.RecordChangesSince(mark);
+        if (count < 32768) {
+            ASSERT_TRUE(since);
+            EXPECT_EQ(std::vector<UID>(since->begin(), since->end()), made);
+            EXPECT_EQ(doc.Touched(), std::optional<std::vector<UID>>(made));
+        } else {
+            EXPECT_FALSE(since) << "the changes before the last kept are dropped";
+            EXPECT_FALSE(doc.Touched()) << "a log past its limit gives way to anything may have changed";
+        }
+        const uint64 recent = doc.RecordChangeMark();
+        doc.Edit(spread);
+        ASSERT_TRUE(doc.RecordChangesSince(recent));
+        EXPECT_EQ(std::vector<UID>(doc.RecordChangesSince(recent)->begin(), doc.RecordChangesSince(recent)->end()), std::vector<UID>{spread});
+    }
+}
+
 // Whether a command changed anything is told record by record: every field a document file holds counts, and
 // a copy edited and edited back (new nodes, the same content) is the same.
 TEST_F(DocumentModelTest, SameContentTellsEveryStoredFieldApart)

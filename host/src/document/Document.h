@@ -565,6 +565,9 @@ private:
     static void LetGo(Application& app, Boss* boss);
     void PlaceRecord(UID uid, std::shared_ptr<Record> record);
     void NoteChange(UID uid);
+    // As NoteChange of each of `uids` (raw UIDs, each at most once) one after the other, in a few appends: what a
+    // restore that differs in many records notes.
+    void NoteChanges(std::span<const uint32> uids);
     void LogRecordChange(UID uid);
     void CollectDescendants(UID uid, std::vector<UID>& out) const;
     // The position of a table in its story's table order; -1 when it is not there.

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Application.h"
@@ -181,10 +183,17 @@ void Document::Restore(const State& state)
     WillChange();
     // Records shared with the state are the same records: when all are, nothing needs composing again.
     bool same = true;
+    // The first changes are noted one by one, those of a state that differs in many records a batch at a time.
+    constexpr std::size_t kOneByOne = 64, kBatch = 256;
+    std::size_t seen = 0, count = 0;
+    uint32 batch[kBatch];  // written before it is read
     PersistentVector<std::shared_ptr<Record>>::Diff(fState.records, state.records, [&](std::size_t i) {
         same = false;
-        NoteChange(UID(static_cast<uint32>(i)));
+        if (++seen <= kOneByOne) return NoteChange(UID(static_cast<uint32>(i)));
+        batch[count++] = static_cast<uint32>(i);
+        if (count == kBatch) NoteChanges(std::span<const uint32>(batch, std::exchange(count, 0)));
     });
+    NoteChanges(std::span<const uint32>(batch, count));
     const uint32 handedOut = fState.nextUID;
     fState = state;
     fState.nextUID = std::max(handedOut, state.nextUID);
@@ -224,6 +233,34 @@ void Document::NoteChange(UID uid)
         return;
     }
     fChangeLog.push_back(uid);
+}
+
+void Document::NoteChanges(std::span<const uint32> uids)
+{
+    // The record changes, kept within bounds as LogRecordChange keeps them: the older half dropped whenever the
+    // bound is reached.
+    std::size_t from = 0;
+    if (!uids.empty() && !fRecordChanges.empty() && fRecordChanges.back() == UID(uids.front()) && fRecordChangeMarked < RecordChangesEnd()) from = 1;
+    while (from < uids.size()) {
+        if (fRecordChanges.size() >= kRecordChangesKept) {
+            const std::size_t dropped = fRecordChanges.size() / 2;
+            fRecordChanges.erase(fRecordChanges.begin(), fRecordChanges.begin() + static_cast<std::ptrdiff_t>(dropped));
+            fRecordChangesDropped += dropped;
+        }
+        const std::size_t taken = std::min(kRecordChangesKept - fRecordChanges.size(), uids.size() - from);
+        fRecordChanges.insert(fRecordChanges.end(), uids.begin() + static_cast<std::ptrdiff_t>(from),
+                              uids.begin() + static_cast<std::ptrdiff_t>(from + taken));
+        from += taken;
+    }
+    // The change log gives way to "anything may have changed" once it would hold more than its limit.
+    if (fChangeLogFull || uids.empty()) return;
+    from = !fChangeLog.empty() && fChangeLog.back() == UID(uids.front()) ? 1 : 0;
+    if (fChangeLog.size() + (uids.size() - from) > kChangeLogLimit) {
+        fChangeLogFull = true;
+        fChangeLog.clear();
+        return;
+    }
+    fChangeLog.insert(fChangeLog.end(), uids.begin() + static_cast<std::ptrdiff_t>(from), uids.end());
 }
 
 void Document::LogRecordChange(UID uid)
