@@ -497,9 +497,9 @@ struct LineSetter::State {
                     // A character kept in the other place of its pair is set below, as KeptAlone finds it.
                     const Kept& plain = this->kept[chars[k] & keptMask];
                     if (plain.c != chars[k] || plain.context != context || !plain.alone) break;
-                    // A shared character after one of these the font has (which is shared by none) needs nothing
-                    // more, as below; after others it is set below.
-                    if (plain.shared && (k == 0 || !into[k - 1].glyph)) break;
+                    // A shared character after one set here in the font and shared by no script needs nothing more,
+                    // as below; after others it is set below.
+                    if (plain.shared && (k == 0 || !into[k - 1].glyph || this->kept[chars[k - 1] & keptMask].shared)) break;
                     plain.SetInto(into[k]);
                 }
                 if (k > 0) previous = chars[k - 1];
