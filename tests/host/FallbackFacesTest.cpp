@@ -96,6 +96,17 @@ TEST_F(FallbackFacesTest, PunctuationSharedByScriptsTakesTheFaceOfTheChineseArou
     const ComposedLine own = Line(Story("\u4E2D\u201C\u4E2D\u201D"));
     EXPECT_NE(own.glyphs[1].glyph, 0);
     EXPECT_NE(own.glyphs[3].glyph, 0);
+    // A run of full-width commas after Chinese the font has (the comma met once before): those within eight
+    // characters of that Chinese are the font's, those further on take the face of the Chinese after the run, which
+    // the font lacks.
+    std::string commas;
+    for (int k = 0; k < 10; ++k) commas += "\uFF0C";
+    const ComposedLine run = Line(Story("\u4E2D\uFF0C\u4E2D\u4E2D" + commas + "\u4EEC"));
+    for (int k = 4; k < 14; ++k) {
+        SCOPED_TRACE(k);
+        if (k < 12) EXPECT_NE(run.glyphs[k].glyph, 0) << "the text font's own";
+        else EXPECT_EQ(FamilyOf(run.glyphs[k]), "Noto Sans CJK SC");
+    }
 }
 
 TEST_F(FallbackFacesTest, DownAVerticalLinePunctuationTakesTheVerticalFormsOfTheFaceThatDrawsIt)

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "fonts/CharacterTable.h"
 #include "fonts/FontFile.h"
 #include "fonts/ShapingCache.h"
 
@@ -147,6 +149,68 @@ TEST(ShapingCacheTest, ACharacterShapedAloneIsATextOfItsOwnShaped)
         }
     }
     EXPECT_GE(checked, 2);
+}
+
+// A table kept into from several threads at once keeps every word: threads that make the same page (or the
+// directory) at once lose none of what the others keep there.
+TEST(ShapingCacheTest, ACharacterTableKeptFromThreadsAtOnceKeepsEveryWord)
+{
+    constexpr int kThreads = 4;
+    constexpr char32_t kCharacters = 4096;  // four pages, each made by whichever thread comes first
+    for (int round = 0; round < 20; ++round) {
+        host::fonts::CharacterTable table;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&table, t] {
+                for (char32_t c = 0x4E00 + char32_t(t); c < 0x4E00 + kCharacters; c += kThreads) table.Keep(c, std::uint64_t(c) << 1 | 1);
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        int lost = 0;
+        for (char32_t c = 0x4E00; c < 0x4E00 + kCharacters; ++c) lost += table.Find(c) != (std::uint64_t(c) << 1 | 1);
+        ASSERT_EQ(lost, 0) << "round " << round;
+    }
+}
+
+// A face shared by threads that shape characters alone in it at once (those read without shaping and the others)
+// gives each the shaping a face used by one thread gives.
+TEST(ShapingCacheTest, CharactersShapedAloneFromThreadsAtOnceAreShapedAsByOne)
+{
+    const std::filesystem::path file = std::filesystem::path(GALLEY_SOURCE_DIR) / "tests/fixtures/text-font/GalleyText-Regular.ttf";
+    std::vector<char32_t> characters;
+    {
+        const host::fonts::FontFileContents read = host::fonts::ReadFontFile(file);
+        ASSERT_FALSE(read.faces.empty());
+        for (const auto& [c, glyph] : *host::fonts::CharactersOf(read.faces.front())) characters.push_back(c);
+    }
+    ASSERT_GE(characters.size(), 20u);
+    const host::fonts::FontFileContents alone = host::fonts::ReadFontFile(file);
+    std::vector<ShapedCharacter> expected;
+    for (const char32_t c : characters) expected.push_back(host::fonts::ShapeAlone(alone.faces.front(), c, false));
+    for (int round = 0; round < 5; ++round) {
+        const host::fonts::FontFileContents shared = host::fonts::ReadFontFile(file);
+        constexpr int kThreads = 4;
+        std::vector<std::vector<ShapedCharacter>> got(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                // Each thread from another place, so that they meet each character at other times.
+                for (std::size_t k = 0; k < characters.size(); ++k) {
+                    const std::size_t at = (k + std::size_t(t) * characters.size() / kThreads) % characters.size();
+                    got[std::size_t(t)].push_back(host::fonts::ShapeAlone(shared.faces.front(), characters[at], false));
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        for (int t = 0; t < kThreads; ++t) {
+            for (std::size_t k = 0; k < characters.size(); ++k) {
+                const std::size_t at = (k + std::size_t(t) * characters.size() / kThreads) % characters.size();
+                const ShapedCharacter& g = got[std::size_t(t)][k];
+                EXPECT_EQ(g.glyph, expected[at].glyph) << std::hex << "U+" << std::uint32_t(characters[at]);
+                EXPECT_EQ(g.advance, expected[at].advance) << std::hex << "U+" << std::uint32_t(characters[at]);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -9,10 +9,11 @@
 namespace host::fonts {
 
 // Pages of characters are made as their first character is kept, under a directory made when the first one is:
-// a table that keeps nothing costs one pointer. Keep is called under its owner's lock; Find may be called at any
-// time, and sees either nothing or a word kept whole, with all that was written before it was kept (a word may
-// point at what its owner made for it). Clear forgets every word; the room they took is given back
-// only with the table, since a Find under way may still be reading it.
+// a table that keeps nothing costs one pointer. Find and Keep may be called at any time, from any thread: Find sees
+// either nothing or a word kept whole, with all that was written before it was kept (a word may point at what its
+// owner made for it); of two Keeps of one character at once, either word stays. Clear, called under its owner's
+// lock, forgets every word; the room they took is given back only with the table, since a Find or Keep under way
+// may still be reading it.
 class CharacterTable {
 public:
     CharacterTable() = default;
@@ -41,18 +42,22 @@ public:
         if (c > kLast) return;
         Directory* directory = fDirectory.load(std::memory_order_acquire);
         if (!directory) {
-            directory = new Directory;
-            fDirectory.store(directory, std::memory_order_release);
+            // Of two made at once, the one stored first is taken.
+            auto* made = new Directory;
+            if (fDirectory.compare_exchange_strong(directory, made, std::memory_order_acq_rel, std::memory_order_acquire)) directory = made;
+            else delete made;
         }
-        std::atomic<std::uint64_t>* page = directory->pages[c >> kPageBits].load(std::memory_order_acquire);
+        std::atomic<std::atomic<std::uint64_t>*>& pageOf = directory->pages[c >> kPageBits];
+        std::atomic<std::uint64_t>* page = pageOf.load(std::memory_order_acquire);
         if (!page) {
-            page = new std::atomic<std::uint64_t>[kPageSize]();
-            directory->pages[c >> kPageBits].store(page, std::memory_order_release);
+            auto* made = new std::atomic<std::uint64_t>[kPageSize]();
+            if (pageOf.compare_exchange_strong(page, made, std::memory_order_acq_rel, std::memory_order_acquire)) page = made;
+            else delete[] made;
         }
         page[c & kPageMask].store(word, std::memory_order_release);
     }
 
-    // Forgets every word kept. Called under its owner's lock, as Keep is.
+    // Forgets every word kept. Called under its owner's lock.
     void Clear()
     {
         if (Directory* directory = fDirectory.exchange(nullptr, std::memory_order_acq_rel)) {

@@ -672,13 +672,13 @@ public:
         return shaped.front();
     }
 
-    // Shapes the character alone and keeps what it gives.
+    // Shapes the character alone and keeps what it gives; a character plain across a line (PlainAcross) is read from
+    // the face without the lock, as HarfBuzz's queries of a made font may be.
     [[gnu::noinline]] ShapedCharacter ShapeAloneAndKeep(char32_t c, bool vertical)
     {
-        CharacterTable& kept = vertical ? fAloneDown : fAloneAcross;
-        const std::lock_guard<std::mutex> lock(fShapingLock);
         Alone alone;
         if (hb_font_t* font = HbFont(); font && !(!vertical && PlainAcross(font, c, alone))) {
+            const std::lock_guard<std::mutex> lock(fShapingLock);
             hb_buffer_t* buffer = ShapeInBuffer(font, std::u32string_view(&c, 1), vertical, 0);
             unsigned int count = 0;
             const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
@@ -688,7 +688,7 @@ public:
             else if (count > 1) NominalUnits(font, c, vertical, alone);
         }
         const std::uint64_t packed = Packed(alone);
-        if (fShaped.Keeps()) kept.Keep(c, packed);
+        if (fShaped.Keeps()) (vertical ? fAloneDown : fAloneAcross).Keep(c, packed);
         return Unpacked(packed);
     }
 
@@ -769,8 +769,8 @@ private:
     // advance, without shaping it: a character of Han or common script (shaped as Han) that is a letter, digit,
     // punctuation or symbol, whose glyph no lookup of the features shaping applies takes in and is no mark, in a face
     // without the tables that lay text out otherwise (morx, kerx, trak). False for every other character, which
-    // is shaped. With fShapingLock held.
-    bool PlainAcross(hb_font_t* font, char32_t c, Alone& out)
+    // is shaped.
+    [[gnu::always_inline]] bool PlainAcross(hb_font_t* font, char32_t c, Alone& out)
     {
         // The unified ideographs of the Basic Multilingual Plane (most of a Chinese text) are letters of Han script.
         if (c < 0x3400 || c > 0x9FFF) {
@@ -809,14 +809,26 @@ private:
 
     // One bit per glyph: set for a glyph that a lookup shaping Chinese text across applies (GSUB and GPOS) takes in
     // or that is a mark, found when first asked; empty for a face whose text is laid out by other tables than
-    // those. With fShapingLock held.
+    // those. Read without the lock once found.
     const std::vector<std::uint64_t>& TouchedAcross(hb_font_t* font)
     {
-        if (fTouchedAcross) return *fTouchedAcross;
+        if (const std::vector<std::uint64_t>* found = fTouchedAcross.load(std::memory_order_acquire)) return *found;
+        return FindTouchedAcross(font);
+    }
+    [[gnu::noinline]] const std::vector<std::uint64_t>& FindTouchedAcross(hb_font_t* font)
+    {
+        const std::lock_guard<std::mutex> lock(fShapingLock);
+        if (const std::vector<std::uint64_t>* found = fTouchedAcross.load(std::memory_order_relaxed)) return *found;
+        fTouchedFound = TouchedGlyphsAcross(font);
+        fTouchedAcross.store(&fTouchedFound, std::memory_order_release);
+        return fTouchedFound;
+    }
+    std::vector<std::uint64_t> TouchedGlyphsAcross(hb_font_t* font)
+    {
+        std::vector<std::uint64_t> touched;
         hb_face_t* face = hb_font_get_face(font);
-        fTouchedAcross.emplace();
         if (hb_aat_layout_has_substitution(face) || hb_aat_layout_has_positioning(face) || hb_aat_layout_has_tracking(face)) {
-            return *fTouchedAcross;
+            return touched;
         }
         hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
         properties.direction = HB_DIRECTION_LTR;
@@ -836,13 +848,13 @@ private:
         }
         hb_ot_layout_get_glyphs_in_class(face, HB_OT_LAYOUT_GLYPH_CLASS_MARK, glyphs);
         if (hb_set_allocation_successful(glyphs)) {
-            fTouchedAcross->assign(0x10000 / 64, 0);
-            for (hb_codepoint_t g = HB_SET_VALUE_INVALID; hb_set_next(glyphs, &g) && g <= 0xFFFF;) (*fTouchedAcross)[g >> 6] |= std::uint64_t(1) << (g & 63);
+            touched.assign(0x10000 / 64, 0);
+            for (hb_codepoint_t g = HB_SET_VALUE_INVALID; hb_set_next(glyphs, &g) && g <= 0xFFFF;) touched[g >> 6] |= std::uint64_t(1) << (g & 63);
         }
         hb_set_destroy(glyphs);
         hb_set_destroy(lookups);
         hb_shape_plan_destroy(plan);
-        return *fTouchedAcross;
+        return touched;
     }
 
     // Shapes the text in the face's buffer (kept from one shaping to the next) and returns it. With fShapingLock held.
@@ -997,7 +1009,8 @@ private:
     std::pair<double, double> fAscenderAndDescender;
     ShapingCache fShaped{ShapingCache::HostCapacity(), ShapingCache::HostPolicy()};
     CharacterTable fAloneAcross, fAloneDown;  // per character: its shaping alone, Packed
-    std::optional<std::vector<std::uint64_t>> fTouchedAcross;  // TouchedAcross, once found
+    std::vector<std::uint64_t> fTouchedFound;  // TouchedAcross, once found
+    std::atomic<const std::vector<std::uint64_t>*> fTouchedAcross{nullptr};  // it, once found
 };
 
 bool HasFontFileExtension(const std::filesystem::path& file)

@@ -101,19 +101,24 @@ void LineBreaks::Find(int32 index, int32 end)
     fText.Tree().ForEachChunkWhile(static_cast<std::size_t>(fStart), static_cast<std::size_t>(limit),
                                    [&](const char32_t* chars, std::size_t count, std::size_t) {
         std::size_t take = count;
-        // Characters of the Basic Multilingual Plane alone (most text) are one unit each: read in one pass that
-        // stops at the return ending the paragraph and notes where quotes may stand (neither an ideograph, most of
-        // a Chinese text, nor ASCII).
+        // Characters of the Basic Multilingual Plane alone (most text) are one unit each: read as such up to the
+        // return ending the paragraph, noting where quotes may stand (neither an ideograph, most of a Chinese text,
+        // nor ASCII).
         if (!mapped) {
             const std::size_t at = fUnits.size(), quotesAt = fQuotes.size();
             fUnits.resize(at + count);
             UChar* const units = fUnits.data() + at;
-            char32_t beyond = 0;  // any bit above the plane's
+            // The units first, in a pass of their own (past the return too: those are given back), then the
+            // characters that are no ideographs.
+            for (std::size_t k = 0; k < count; ++k) units[k] = static_cast<UChar>(chars[k]);
+            bool beyond = false;  // a character past the plane
             for (std::size_t k = 0; k < count; ++k) {
                 const char32_t c = chars[k];
-                units[k] = static_cast<UChar>(c);
-                beyond |= c & ~char32_t(0xFFFF);
                 if (c - 0x3400 <= 0x9FFF - 0x3400) continue;
+                if (c > 0xFFFF) {
+                    beyond = true;
+                    break;
+                }
                 if (c == U'\r' && character + static_cast<int32>(k) >= index) {
                     take = k + 1;
                     paragraphEnd = character + static_cast<int32>(take);

@@ -313,7 +313,7 @@ void SetDashesAsRules(const TextMetrics& m, std::u32string_view text, SetCharact
 // character, with no room of its own: its shaping alone in the font, else in the face that stands in for it.
 // `wide`: whether it is wide (IsWideCharacter); `shared`: the face a shared character takes from the Chinese
 // character beside it (SharedFaceOf), else null.
-inline SetCharacter SetAloneAcross(const StretchStyle& s, DefaultFont& fallback, char32_t c, bool wide, const fonts::FontFace* shared = nullptr)
+[[gnu::always_inline]] inline SetCharacter SetAloneAcross(const StretchStyle& s, DefaultFont& fallback, char32_t c, bool wide, const fonts::FontFace* shared = nullptr)
 {
     const double em = s.m.pointSize * s.m.horizontalScale;
     SetCharacter set;
@@ -478,23 +478,29 @@ struct LineSetter::State {
         const StretchStyle runStyle = style;
         std::uint64_t runSeen = runs;  // the run whose style was last found the same as runStyle
         const int32 last = std::min(static_cast<int32>(text.size()), index + kAloneAhead);
-        set.clear();
-        set.push_back(kept->Set());
-        if (kept->shared) SetShared(*kept, index, 0, nullptr);
+        // The character at `end` is set into out[end - index].
+        SetCharacter* const out = setAlone.data();
+        setChars = out;
+        kept->SetInto(out[0]);
+        if (kept->shared) SetShared(*kept, index, 0, nullptr, out[0]);
         char32_t previous = first;
         int32 end = index + 1;
         while (end < last) {
-            // Within the run, the characters kept that are set alone and shared by no script (most of a Chinese
-            // text), as far as the text's leaf reaches at once: each as it was kept.
+            // Within the run, the characters kept that are set alone (most of a Chinese text), as far as the text's
+            // leaf reaches at once: each as it was kept.
             if (end < runEnd) {
                 const std::u32string_view chars = text.From(static_cast<std::size_t>(end));
                 const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(std::min(last, runEnd) - end));
+                SetCharacter* const into = out + (end - index);
                 std::size_t k = 0;
                 for (; k < n; ++k) {
                     // A character kept in the other place of its pair is set below, as KeptAlone finds it.
                     const Kept& plain = this->kept[chars[k] & keptMask];
-                    if (plain.c != chars[k] || plain.context != context || !plain.alone || plain.shared) break;
-                    plain.SetInto(set.emplace_back());
+                    if (plain.c != chars[k] || plain.context != context || !plain.alone) break;
+                    // A shared character after one set here in the font and shared by no script needs nothing more,
+                    // as below; after others it is set below.
+                    if (plain.shared && (k == 0 || !into[k - 1].glyph || this->kept[chars[k - 1] & keptMask].shared)) break;
+                    plain.SetInto(into[k]);
                 }
                 if (k > 0) previous = chars[k - 1];
                 end += static_cast<int32>(k);
@@ -514,22 +520,19 @@ struct LineSetter::State {
                 if (!(wide || SetAlone(c) || c == U' ' || c == U'\u3000')) break;
                 kept = KeepAlone(c, wide);
             }
-            set.push_back(kept->Set());
+            kept->SetInto(out[end - index]);
             // A shared character after a character the font has, or after a Chinese character set in the face it stands
             // in with already, needs nothing more.
             if (kept->shared) {
-                const SetCharacter& before = set[set.size() - 2];
+                const SetCharacter& before = out[end - index - 1];
                 const bool settled = before.glyph || (!kept->glyph && before.standIn == kept->standIn && IsChineseCharacter(previous));
-                if (!settled || IsSharedPunctuation(previous)) SetShared(*kept, end, previous, &before);
+                if (!settled || IsSharedPunctuation(previous)) SetShared(*kept, end, previous, &before, out[end - index]);
             }
             previous = c;
             ++end;
         }
         // A character followed by a variation selector is set again with it, as a stretch of its own.
-        if (end > index + 1 && SelectorAt(end)) {
-            set.pop_back();
-            --end;
-        }
+        if (end > index + 1 && SelectorAt(end)) --end;
         return end - index;
     }
 
@@ -548,20 +551,23 @@ struct LineSetter::State {
         double advance = 0;
         SetCharacter Set() const
         {
-            SetCharacter set{glyph, advance, false, 0, false, rule};
-            set.standIn = standIn;
-            set.standInGlyph = standInGlyph;
+            SetCharacter set;
+            SetInto(set);
             return set;
         }
-        // The same written in place, field by field: a character made aside and copied in is read back before its
+        // The same written in place, every field: a character made aside and copied in is read back before its
         // fields are all stored.
         void SetInto(SetCharacter& set) const
         {
             set.glyph = glyph;
             set.advance = advance;
+            set.turned = false;
+            set.centre = 0;
+            set.joined = false;
             set.rule = rule;
             set.standIn = standIn;
             set.standInGlyph = standInGlyph;
+            set.down = 0;
         }
     };
     [[gnu::always_inline]] const Kept* KeptAlone(char32_t c)
@@ -610,9 +616,9 @@ struct LineSetter::State {
     }
     // The shared character set alone last at `index` (kept as set beside no Chinese character) set again where it is
     // shared and stands beside a Chinese character the font lacks, in the face that stands in for that character
-    // where it has this one (SharedFaceOf). `previous`: the character before it (0 where not known), and `before`
-    // how it was set (null where not known).
-    [[gnu::noinline]] void SetShared(const Kept& k, int32 index, char32_t previous, const SetCharacter* before)
+    // where it has this one (SharedFaceOf), into `into`. `previous`: the character before it (0 where not known), and
+    // `before` how it was set (null where not known).
+    [[gnu::noinline]] void SetShared(const Kept& k, int32 index, char32_t previous, const SetCharacter* before, SetCharacter& into)
     {
         const fonts::FontFace* theirs = nullptr;
         const bool besideBefore = previous >= 0x20 && previous != U' ' && !IsSharedPunctuation(previous);
@@ -633,7 +639,7 @@ struct LineSetter::State {
             const bool takes = fonts::NominalGlyph(*theirs, k.c) && (k.glyph || defaultFont.StandInNumber(theirs) != k.standIn);
             kept = {k.c, context, theirs, takes ? SetAloneAcross(style, defaultFont, k.c, k.wide, theirs) : k.Set()};
         }
-        set.back() = kept.set;
+        into = kept.set;
     }
     // The style asked about last becomes the kept characters' context: one of the last few kept, else a new one
     // (all forgotten when they run out).
@@ -682,13 +688,15 @@ struct LineSetter::State {
             const Kept* kept = KeptAlone(first);
             if (!kept || kept->alone) kept = KeepAlone(first, IsWideCharacter(first), false);
             set.assign(1, kept->Set());
-            if (kept->shared) SetShared(*kept, index, 0, nullptr);
+            setChars = set.data();
+            if (kept->shared) SetShared(*kept, index, 0, nullptr, set.front());
             return 1;
         }
         // The characters around it tell the face of shared characters at its ends.
         const bool shared = std::any_of(chars.begin(), chars.end(), [](char32_t c) { return IsSharedPunctuation(c); });
         SetWithFace(stretchStyle, defaultFont, chars, story.vertical, room, set, shared ? NeighbourOf(index - 1, false) : 0,
                     shared ? NeighbourOf(end, true) : 0);
+        setChars = set.data();
         return end - index;
     }
 
@@ -712,6 +720,8 @@ struct LineSetter::State {
     ShapingRoom room;
     std::u32string chars;             // the stretch set last
     std::vector<SetCharacter> set;    // its characters as set
+    std::array<SetCharacter, kAloneAhead> setAlone;  // characters set alone one after another, as set
+    const SetCharacter* setChars = nullptr;  // the characters set last: set's or setAlone's
     std::vector<SetCharacter> setAt;  // SetAt's
     // Characters set alone, by character: kKeptFirst of them at first.
     static constexpr std::size_t kKeptFirst = 512, kKeptMost = 32768;
@@ -740,7 +750,7 @@ void LineSetter::SetFrom(int32 index)
     const int32 length = fState->SetFrom(index);
     fStart = index;
     fEnd = index + length;
-    fSet = fState->set.data();
+    fSet = fState->setChars;
 }
 
 std::span<const SetCharacter> LineSetter::SetAt(int32 index, std::u32string_view text)
