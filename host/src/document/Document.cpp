@@ -70,13 +70,6 @@ ClassID Document::GetClass(UID uid) const
     return r ? r->cls : kInvalidClass;
 }
 
-const Record* Document::Get(UID uid) const
-{
-    const auto i = static_cast<std::size_t>(uid.Get());
-    if (i == 0 || i >= fState.records.size()) return nullptr;
-    return fState.records[i].get();
-}
-
 Record& Document::Edit(UID uid)
 {
     if (!Get(uid)) throw HostDocError("object " + std::to_string(uid.Get()) + " does not exist");

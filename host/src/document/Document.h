@@ -165,7 +165,12 @@ public:
     void SetFile(std::filesystem::path file) { fFile = std::move(file); }
 
     // ---- Records ----
-    const Record* Get(UID uid) const;
+    const Record* Get(UID uid) const
+    {
+        const auto i = static_cast<std::size_t>(uid.Get());
+        if (i == 0 || i >= fState.records.size()) return nullptr;
+        return fState.records[i].get();
+    }
     const Record& Root() const { return *Get(fRoot); }
     // The record to change (cloned first when a snapshot shares it). The UID must be live.
     Record& Edit(UID uid);
@@ -354,7 +359,12 @@ public:
     UID NewStory();
     // Whether `story` holds just what NewStory gives a new story and is shown by the frame item `frameItem` alone.
     bool IsBlankStory(UID story, UID frameItem) const;
-    int32 MainLength(const Record& story) const;
+    // The length of a story's main text: its text less its other threads (footnotes, cells).
+    static int32 MainLength(const Record& story)
+    {
+        const StoryPart& lists = story.Lists();
+        return static_cast<int32>(lists.text.size()) - lists.threads.Length();
+    }
     // A story's lists (its text, runs, marker lists and threads) being edited, or any record's children and kind
     // part; see EditStory.
     class StoryEdit;

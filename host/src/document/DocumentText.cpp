@@ -13,11 +13,6 @@ namespace host::doc {
 
 // ---- Text ----
 
-int32 Document::MainLength(const Record& story) const
-{
-    return static_cast<int32>(story.Lists().text.size()) - story.Lists().threads.Length();
-}
-
 bool Document::ThreadRange(const Record& story, int32 index, int32* start, int32* end, UID* owner) const
 {
     const int32 total = static_cast<int32>(story.Lists().text.size());

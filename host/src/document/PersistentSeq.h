@@ -740,7 +740,7 @@ public:
             EditLeafOf(const_cast<Leaf*>(static_cast<const Leaf*>(place.leafNode)), above, place.way, place.depth, at - leaf.start,
                        erase, data, n, sameMeasure);
             // The way stays: the same nodes, the leaf where it was, what lies before it as it was.
-            Remember(place);
+            if (place.depth > 0 || HasFinger()) Remember(place);
         } else {
             Forget();
             EditLeaf(fRoot, place.way, at - leaf.start, erase, data, n, sameMeasure);
@@ -1453,17 +1453,24 @@ private:
     };
     struct NoFinger {};
     static constexpr bool kFinger = LeafFinger<T>::kKept;
+    bool HasFinger() const
+    {
+        if constexpr (kFinger) return fFinger.kept != nullptr;
+        return false;
+    }
     void Forget()
     {
         if constexpr (kFinger) {
             if (fFinger.kept) fFinger.kept->leafNode = nullptr;
         }
     }
+    // A list that is one leaf keeps no finger: found from its root at once, it would only pay for the check.
+    static bool Fingerable(const Place& place) { return place.byFingerKey && place.depth > 0 && place.depth <= Finger::kMaxDepth; }
     void Remember(const Place& place)
     {
         if constexpr (kFinger) {
             if (!fFinger.kept) {
-                if (!place.byFingerKey || place.depth > Finger::kMaxDepth) return;
+                if (!Fingerable(place)) return;
                 // Without memory for it the list goes on without a finger.
                 fFinger.kept = new (std::nothrow) Finger;
                 if (!fFinger.kept) return;
@@ -1471,7 +1478,7 @@ private:
             Finger& f = *fFinger.kept;
             // Found by the finger itself: the way it holds.
             if (f.leafNode == place.leafNode && f.root == fRoot.get()) return;
-            if (!place.byFingerKey || place.depth > Finger::kMaxDepth) {
+            if (!Fingerable(place)) {
                 f.leafNode = nullptr;
                 return;
             }
