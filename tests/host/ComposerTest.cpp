@@ -11,11 +11,13 @@
 
 #include <nlohmann/json.hpp>
 #include <unicode/brkiter.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include "DocumentFixture.h"
 #include "Tables.h"
 #include "document/Document.h"
+#include "document/HostCommands.h"
 #include "document/StoryText.h"
 #include "text/LineBreaks.h"
 #include "host/core/InterfacePtr.h"
@@ -627,6 +629,21 @@ TEST_F(RecomposeTest, UndoAndRedoOfAChangeOutsideTheStoryRecomposeIt)
         ASSERT_TRUE(docs.Redo());
         EXPECT_EQ(FirstDifference(Doc().Compose(story), fitted), "") << round;
     }
+}
+
+// A character is set an em wide where ICU's East Asian width is wide or full-width: the ideographs told at once
+// among them, and the symbols beside them (the hexagrams before them) as ICU gives them.
+TEST(CharacterWidthTest, WideCharactersAreThoseIcuGivesWide)
+{
+    for (char32_t c = 0x3000; c <= 0xFFFF; ++c) {
+        const int32_t width = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
+        if (host::doc::IsWideCharacter(c) != (width == U_EA_WIDE || width == U_EA_FULLWIDTH)) {
+            ADD_FAILURE() << std::hex << static_cast<uint32_t>(c);
+            break;
+        }
+    }
+    EXPECT_FALSE(host::doc::IsWideCharacter(U'\u4DC0'));  // a hexagram, just before the ideographs
+    EXPECT_TRUE(host::doc::IsWideCharacter(U'\u9FA5'));
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ bool IsWideByIcu(char32_t c)
 }
 }  // namespace
 
-bool IsWideCharacter(char32_t c) { return KeptProperty<IsWideByIcu>(c); }
+// The unified ideographs of the Basic Multilingual Plane's main block (most of a Chinese text) are all wide: told
+// at once.
+bool IsWideCharacter(char32_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || KeptProperty<IsWideByIcu>(c); }
 
 double AdvanceOf(char32_t c, const TextMetrics& m)
 {

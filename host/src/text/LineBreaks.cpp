@@ -27,6 +27,21 @@ bool IsQuote(char32_t c, UCharCategory category)
 // text), so that ICU is asked about the other characters only.
 bool MayBeQuote(char32_t c) { return c >= 0x80 && !(c >= 0x3400 && c <= 0x9FFF); }
 
+bool IsIdeograph(char32_t c) { return c - 0x3400 <= 0x9FFF - 0x3400; }
+
+// The first of `chars` from `k` up to `count` that is no ideograph (see MayBeQuote), else `count`: read eight at a
+// time where they run on, as most of a Chinese text does.
+std::size_t PastIdeographs(const char32_t* chars, std::size_t k, std::size_t count)
+{
+    for (; k + 8 <= count; k += 8) {
+        bool all = true;
+        for (std::size_t j = 0; j < 8; ++j) all &= IsIdeograph(chars[k + j]);
+        if (!all) break;
+    }
+    while (k < count && IsIdeograph(chars[k])) ++k;
+    return k;
+}
+
 int32_t LineBreakClass(char32_t c) { return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK); }
 
 // What may end a line before an opening quote: an ideograph or a closing mark.
@@ -112,9 +127,8 @@ void LineBreaks::Find(int32 index, int32 end)
             // characters that are no ideographs.
             for (std::size_t k = 0; k < count; ++k) units[k] = static_cast<UChar>(chars[k]);
             bool beyond = false;  // a character past the plane
-            for (std::size_t k = 0; k < count; ++k) {
+            for (std::size_t k = PastIdeographs(chars, 0, count); k < count; k = PastIdeographs(chars, k + 1, count)) {
                 const char32_t c = chars[k];
-                if (c - 0x3400 <= 0x9FFF - 0x3400) continue;
                 if (c > 0xFFFF) {
                     beyond = true;
                     break;

@@ -283,7 +283,11 @@ void SetInFallbackFaces(const StretchStyle& s, DefaultFont& fallback, std::u32st
 // (two, three) and together one unbroken rule. Where the font sets them so (one glyph as long as their places)
 // its glyph stays; else the first carries a `rule` the page draws over all their places and the others are
 // joined to it.
-double DashEms(char32_t c) { return c == U'\u2014' ? 1 : c == U'\u2E3A' ? 2 : c == U'\u2E3B' ? 3 : 0; }
+double DashEms(char32_t c)
+{
+    if (c < U'\u2014' || c > U'\u2E3B') return 0;  // most characters, told at once
+    return c == U'\u2014' ? 1 : c == U'\u2E3A' ? 2 : c == U'\u2E3B' ? 3 : 0;
+}
 
 void SetDashesAsRules(const TextMetrics& m, std::u32string_view text, SetCharacter* out)
 {
@@ -464,9 +468,10 @@ struct LineSetter::State {
     {
         FontAt(index);
         const StoryText& text = story.Lists().text;
-        const char32_t first = text[static_cast<std::size_t>(index)];
+        const std::u32string_view from = text.From(static_cast<std::size_t>(index));
+        const char32_t first = from[0];
         const Kept* kept = nullptr;
-        const bool selected = SelectorAt(index + 1);
+        const bool selected = from.size() > 1 ? fonts::IsVariationSelector(from[1]) : SelectorAt(index + 1);
         if (!story.vertical && !selected) kept = KeptAlone(first);
         if (kept && !kept->alone) kept = nullptr;
         if (!kept) {
@@ -487,7 +492,8 @@ struct LineSetter::State {
         int32 end = index + 1;
         while (end < last) {
             // Within the run, the characters kept that are set alone (most of a Chinese text), as far as the text's
-            // leaf reaches at once: each as it was kept.
+            // leaf reaches at once: each as it was kept. The character they stop at, where the leaf holds it.
+            std::u32string_view stoppedAt;
             if (end < runEnd) {
                 const std::u32string_view chars = text.From(static_cast<std::size_t>(end));
                 const std::size_t n = std::min(chars.size(), static_cast<std::size_t>(std::min(last, runEnd) - end));
@@ -505,8 +511,9 @@ struct LineSetter::State {
                 if (k > 0) previous = chars[k - 1];
                 end += static_cast<int32>(k);
                 if (end == last) break;
+                stoppedAt = chars.substr(k);
             }
-            const char32_t c = text[static_cast<std::size_t>(end)];
+            const char32_t c = stoppedAt.empty() ? text[static_cast<std::size_t>(end)] : stoppedAt.front();
             if (fonts::IsVariationSelector(c)) break;
             FontAt(end);
             if (runs != runSeen) {
