@@ -184,14 +184,6 @@ void CommandProcessor::PushHistory(Document& doc, const PMString& name, State be
     history.undo.Push({name, std::move(before), serial, {}}, kHistoryDepth, aside ? &aside->oldest : nullptr);
 }
 
-void CommandProcessor::LapseSetAside()
-{
-    // No roll back gives it back any more; what it holds (states of redo steps dropped, often whole stories of
-    // their own) is let go where the next step or roll back lets go of it, as a step drops the redo steps, rather
-    // than making the undo or redo that ended it pay for it.
-    fSetAside.sequence = nullptr;
-}
-
 void CommandProcessor::PutBack(const Sequence* s)
 {
     SetAsideBy aside = std::exchange(fSetAside, SetAsideBy{});
@@ -635,7 +627,7 @@ bool CommandProcessor::Undo(Document& doc)
     auto found = fHistories.find(&doc);
     if (!fOpen.empty() || found == fHistories.end() || found->second.undo.empty()) return false;
     DocHistory& history = found->second;
-    LapseSetAside();
+    fSetAside = SetAsideBy{};
     HistoryEntry step = history.undo.Pop();
     State now = doc.Snapshot();
     const uint64 generation = doc.Generation();
@@ -652,7 +644,7 @@ bool CommandProcessor::Redo(Document& doc)
     auto found = fHistories.find(&doc);
     if (!fOpen.empty() || found == fHistories.end() || found->second.redo.empty()) return false;
     DocHistory& history = found->second;
-    LapseSetAside();
+    fSetAside = SetAsideBy{};
     State now = doc.Snapshot();
     // A change made since the last undo or redo without an undo step of its own (a command that makes none,
     // a change from outside the commands) leaves nothing to redo: the redo steps would drop it.

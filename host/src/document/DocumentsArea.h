@@ -263,8 +263,6 @@ private:
     };
     // Gives the histories back what the sequence's steps set aside, in the documents where none of them is left.
     void PutBack(const Sequence* s);
-    // Ends what the last sequence set aside, for an undo or redo: PutBack gives none of it back from then on.
-    void LapseSetAside();
     // Drops every step made after `made` from the histories.
     void DropStepsAfter(uint64 made);
     void Log(std::string line);
@@ -274,7 +272,7 @@ private:
     std::vector<Sequence*> fOpen;
     std::map<const Document*, DocHistory> fHistories;  // of open documents (never iterated for output)
     uint64 fMadeSteps = 0;
-    SetAsideBy fSetAside;  // by the outermost sequence ended last, until the next step or roll back (an undo lapses it)
+    SetAsideBy fSetAside;  // by the outermost sequence ended last, until the histories change otherwise
     bool fSettingUp = false;
     bool fResponding = false;  // the page-item signal is out
     bool fCollectPending = false;  // asked for while a command was being processed
