@@ -23,11 +23,12 @@ bool IsQuote(char32_t c, UCharCategory category)
     return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK) == U_LB_QUOTATION && u_charType(static_cast<UChar32>(c)) == category;
 }
 
-// False for what is surely no initial or final punctuation (ASCII, the CJK ideographs: most of a Chinese
-// text), so that ICU is asked about the other characters only.
-bool MayBeQuote(char32_t c) { return c >= 0x80 && !(c >= 0x3400 && c <= 0x9FFF); }
-
+// The CJK ideographs of the Basic Multilingual Plane (U+3400..U+9FFF): most of a Chinese text.
 bool IsIdeograph(char32_t c) { return c - 0x3400 <= 0x9FFF - 0x3400; }
+
+// False for what is surely no initial or final punctuation (ASCII, the CJK ideographs), so that ICU is asked about
+// the other characters only.
+bool MayBeQuote(char32_t c) { return c >= 0x80 && !IsIdeograph(c); }
 
 // The first of `chars` from `k` up to `count` that is no ideograph (see MayBeQuote), else `count`: read eight at a
 // time where they run on, as most of a Chinese text does.
