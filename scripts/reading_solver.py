@@ -5,7 +5,7 @@ The choice is an integer program: a binary variable per candidate of every recor
 the figures of groups (distinct syllables, shared sort codes, equal records, ...), per group key one binary per
 possible group size. The program falls apart into independent parts (a figure links only the records whose
 candidates differ in what it counts); each part is solved exactly by the HiGHS branch and cut of
-scipy.optimize.milp.
+scipy.optimize.milp, except a record that no figure links, whose best candidate is read off its costs and ranks.
 
 Among the tables that meet every figure the solver takes the one whose moves off the records' everyday values cost
 least, level by level of the General Standard table of characters: the fewest moves of level 1 first (by cost: a
@@ -526,7 +526,26 @@ def _run(n_vars, cost, rows, upper, integral):
     return None if res.status == 2 else res
 
 
+def _alone(program, vs, rows):
+    """The values of a part that is one record and no figure (its only row takes one of its candidates), when one
+    candidate is the only best by the part's objectives; else None. Its table is then the one the solver finds."""
+    if len(rows) != 1:
+        return None
+    c, terms, lo, hi = rows[0]
+    if not c.hard or lo != 1 or hi != 1 or len(terms) != len(vs) or any(k != 1 for k in terms.values()):
+        return None
+    objectives = _objectives(program, vs)
+    score = {v: tuple(values.get(v, 0) for values, _ in objectives) for v in vs}
+    ranked = sorted(vs, key=lambda v: score[v])
+    if len(ranked) > 1 and score[ranked[0]] == score[ranked[1]]:
+        return None
+    return {v: 1.0 if v == ranked[0] else 0.0 for v in vs}
+
+
 def _solve_part(program, vs, rows):
+    alone = _alone(program, vs, rows)
+    if alone is not None:
+        return alone
     local = {v: i for i, v in enumerate(vs)}
     objectives = _objectives(program, vs)
     n = len(vs)

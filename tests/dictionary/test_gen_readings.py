@@ -18,6 +18,7 @@ import explicit_values  # noqa: E402
 import gen_readings  # noqa: E402
 import reading_sources  # noqa: E402
 import reading_frequency  # noqa: E402
+import reading_solver  # noqa: E402
 import reading_unihan  # noqa: E402
 import reading_stats  # noqa: E402
 import reading_words  # noqa: E402
@@ -652,6 +653,57 @@ class BadInputTest(unittest.TestCase):
         self.assertEqual(status, 1)
         self.assertIn("Unihan_Readings.txt.bz2", message)
         self.assertFalse(wrote)
+
+
+class SolverTest(unittest.TestCase):
+    """A record no figure links is decided without the integer program, as the program would decide it."""
+
+    @staticmethod
+    def program(records, count=None):
+        """records: {cp: [(cost, rank)]}; count: (cps, candidate index, lo, hi), how many of cps take that one."""
+        program = reading_solver.Program({cp: [reading_solver.Candidate(["f%d" % i], cost, rank, level=1)
+                                               for i, (cost, rank) in enumerate(cands)] for cp, cands in records.items()})
+        if count:
+            cps, index, lo, hi = count
+            figure = program.constraint("count")
+            program.row(figure, {program.var_index[("x", cp, index)]: 1 for cp in cps}, 0, lo, hi)
+        return program
+
+    def solve_both(self, program):
+        """The choices as solved, and as solved with every part through the integer program."""
+        alone = reading_solver._alone
+        reading_solver._alone = lambda *args: None
+        try:
+            by_program = reading_solver.solve(program).choice
+        finally:
+            reading_solver._alone = alone
+        return reading_solver.solve(program).choice, by_program
+
+    def test_a_record_alone_takes_the_candidate_the_program_takes(self):
+        cases = [
+            ([(0, 0), (5, 1), (2, 2)], 0, "the everyday values"),
+            ([(3, 0), (1, 1), (1, 2)], 1, "the cheapest move, then the earlier reading"),
+            ([(4, 0), (4, 2), (4, 1)], 0, "equal costs: the smallest rank"),
+            ([(2, 3), (2, 1), (0, 5)], 2, "no move beats any rank"),
+        ]
+        for cands, want, why in cases:
+            with self.subTest(why):
+                fast, by_program = self.solve_both(self.program({0x4E00: cands}))
+                self.assertEqual(fast, {0x4E00: want})
+                self.assertEqual(by_program, {0x4E00: want})
+
+    def test_a_tie_or_a_figure_goes_to_the_program(self):
+        program = self.program({0x4E00: [(1, 1), (1, 1)]})
+        part = [program.var_index[("x", 0x4E00, i)] for i in range(2)]
+        rows = [(program.definitions, terms, lo, hi) for terms, lo, hi in program.definitions.rows]
+        self.assertIsNone(reading_solver._alone(program, part, rows))
+        self.assertIn(reading_solver.solve(program).choice[0x4E00], (0, 1))
+        # Each record alone would keep its everyday values; the figure asks two of the three to move to the second.
+        linked = self.program({cp: [(0, 0), (1 + cp - 0x4E00, 1)] for cp in (0x4E00, 0x4E01, 0x4E02)},
+                              count=((0x4E00, 0x4E01, 0x4E02), 1, 2, 2))
+        fast, by_program = self.solve_both(linked)
+        self.assertEqual(fast, {0x4E00: 1, 0x4E01: 1, 0x4E02: 0})
+        self.assertEqual(fast, by_program)
 
 
 if __name__ == "__main__":
