@@ -2,7 +2,8 @@
 //
 //   ruby        per-character ruby over one story of N pseudo-random characters of U+4E00..U+9FA5, through
 //               the ruby panel's worker in its named sequence (scope document, pinyin), then the undo of
-//               that step ("ruby_undo"), both warm (the step and its undo made once unreported first); with
+//               that step ("ruby_undo"), both warm (the step and its undo made once unreported first, then a step
+//               of one character made, undone and made again, so that nothing is left to redo); with
 //               the step's minor page faults and heap growth;
 //   find        find-all of a literal and of a GREP pattern over a story of N characters through the find
 //               engine ("find_literal", "find_grep"), each beside PCRE2 (32-bit) matching the same pattern
@@ -89,6 +90,7 @@
 #include "host/ui/UIIDs.h"
 #include "common/ids/GalleywareID.h"
 #include "tools/chinese/RubyAddRemove.h"
+#include "tools/chinese/RubyAttributes.h"
 #include "tools/chinese/RubyDictionaries.h"
 #include "tools/penrose/PenroseSelection.h"
 
@@ -237,12 +239,20 @@ void Ruby(std::size_t n)
     InterfacePtr<IGlossbankData> dictionary(GetExecutionContextSession(), IID_IGLOSSBANKDATA);
     Require(dictionary != nullptr, "no reading dictionary");
     RubyDictionaries maps;
-    const std::size_t steps = doc.docs.History().size();
+    std::size_t steps = doc.docs.History().size();
     // The step and its undo once unreported, so that the step measured runs warm (the dictionary's indexes
-    // built, the lists of values met, the memory taken), as the peer's measured call does.
+    // built, the lists of values met, the memory taken), as the peer's measured call does. Then a step of one
+    // character, undone and made again: the warming step is no longer there to redo, so the step measured sets
+    // none aside (a step keeps the redo steps it drops until the history changes, for its roll back) and finds its
+    // memory free, as a first step does.
     RunInCommandSequence([&] { return static_cast<int>(RubyCharDocument(maps, dictionary.get(), RubyAddOptions{})); },
                          PMString("AddRuby"));
     Require(doc.docs.History().size() == steps + 1 && doc.docs.Undo() && doc.docs.History().size() == steps, "the warming step failed");
+    InterfacePtr<ITextModelCmds> commands(doc.story.get(), IID_ITEXTMODELCMDS);
+    RunInCommandSequence([&] { return static_cast<int>(ApplyRubyToCharacter(doc.story.get(), commands.get(), 0, WideString(U"x"))); },
+                         PMString("AddRuby"));
+    Require(doc.docs.History().size() == ++steps && doc.docs.Undo() && doc.docs.Redo() && doc.docs.RedoHistory().empty(),
+            "the step of one character failed");
 
     const MemoryUse before = MemoryNow();
     const Clock start = Now();
