@@ -773,7 +773,7 @@ private:
     [[gnu::always_inline]] bool PlainAcross(hb_font_t* font, char32_t c, Alone& out)
     {
         // The unified ideographs of the Basic Multilingual Plane (most of a Chinese text) are letters of Han script.
-        if (c < 0x3400 || c > 0x9FFF) {
+        if (!unicode::IsBmpIdeographBlock(c)) {
             hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
             const hb_script_t script = hb_unicode_script(unicode, c);
             if (script != HB_SCRIPT_HAN && script != HB_SCRIPT_COMMON) return false;

@@ -23,12 +23,9 @@ bool IsQuote(char32_t c, UCharCategory category)
     return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_LINE_BREAK) == U_LB_QUOTATION && u_charType(static_cast<UChar32>(c)) == category;
 }
 
-// The CJK ideographs of the Basic Multilingual Plane (U+3400..U+9FFF): most of a Chinese text.
-bool IsIdeograph(char32_t c) { return c - 0x3400 <= 0x9FFF - 0x3400; }
-
 // False for what is surely no initial or final punctuation (ASCII, the CJK ideographs), so that ICU is asked about
 // the other characters only.
-bool MayBeQuote(char32_t c) { return c >= 0x80 && !IsIdeograph(c); }
+bool MayBeQuote(char32_t c) { return c >= 0x80 && !unicode::IsBmpIdeographBlock(c); }
 
 // The first of `chars` from `k` up to `count` that is no ideograph (see MayBeQuote), else `count`: read eight at a
 // time where they run on, as most of a Chinese text does.
@@ -36,10 +33,10 @@ std::size_t PastIdeographs(const char32_t* chars, std::size_t k, std::size_t cou
 {
     for (; k + 8 <= count; k += 8) {
         bool all = true;
-        for (std::size_t j = 0; j < 8; ++j) all &= IsIdeograph(chars[k + j]);
+        for (std::size_t j = 0; j < 8; ++j) all &= unicode::IsBmpIdeographBlock(chars[k + j]);
         if (!all) break;
     }
-    while (k < count && IsIdeograph(chars[k])) ++k;
+    while (k < count && unicode::IsBmpIdeographBlock(chars[k])) ++k;
     return k;
 }
 

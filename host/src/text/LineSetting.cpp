@@ -397,7 +397,7 @@ bool IsSharedPunctuationByIcu(char32_t c)
 
 bool IsSharedPunctuation(char32_t c)
 {
-    if (c < 0x21 || (c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0x3400 && c <= 0x9FFF)) return false;
+    if (c < 0x21 || (c >= 0x30 && c <= 0x39) || (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || unicode::IsBmpIdeographBlock(c)) return false;
     return KeptProperty<IsSharedPunctuationByIcu>(c);
 }
 

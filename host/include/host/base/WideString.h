@@ -154,4 +154,8 @@ void AppendUTF8(std::string& out, std::uint32_t codePoint);
 // The UTF-16 text, read as WideString reads it, in UTF-8 (a lone surrogate as U+FFFD).
 void AppendUTF8(std::string& out, std::u16string_view units);
 void AppendUTF16(std::u16string& out, std::uint32_t codePoint);
+// Whether the code point lies in U+3400..U+9FFF: the CJK ideographs of the Basic Multilingual Plane (extension A,
+// the Yijing hexagrams between them, the unified block), most of a Chinese text. No punctuation, quote or mark lies
+// there, so that a scan of Chinese text asks about the other characters only.
+constexpr bool IsBmpIdeographBlock(char32_t c) { return c - 0x3400 <= 0x9FFF - 0x3400; }
 }  // namespace host::unicode
