@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "document/StoryText.h"
+#include "host/base/WideString.h"
 
 namespace host::doc {
 namespace {
