@@ -2,11 +2,13 @@
 Unihan's dictionary fields, then its variants', then the tones the toned input-method table gives a syllable of
 those), which of them is everyday by the evidence of use (ample and clear corpus counts, then clear words of
 simplified text, then the first of the corpus counts, the shares the input-method tables state, the words and the
-vocabulary's words that is no near tie, then the dictionaries' order), how common the character is (its level in
-the General Standard table of characters, its frequency class from the corpus counts, the input-method tables'
-weights and Unihan's ranks, and whether a frequency source ranks it among its most used) and so what a move off
-its everyday values costs. The input-method tables' weights decide how common a character is, never which syllable
-it reads."""
+vocabulary's words that is no near tie, then the character's own dictionaries), how common the character is (its
+level in the General Standard table of characters, its frequency class from the corpus counts, the input-method
+tables' weights and Unihan's ranks, and whether a frequency source ranks it among its most used) and so what a move
+off its everyday values costs. Each source speaks only where it applies: the stated shares never decide against
+the character's own dictionaries and its corpus counts together, and the vocabulary (traditional text) speaks only
+for a character traditional text writes. The input-method tables' weights decide how common a character is, never
+which syllable it reads."""
 
 import os
 import sys
@@ -30,11 +32,15 @@ TOP_RANKED = 5000
 TOP_WEIGHT = 1000
 # The evidence of everyday use (SourceRules.evidence), and the steps in which it decides (SourceRules.everyday): the
 # corpus counts where ample and clear, the words of simplified text where clear; then, where no near tie, ample
-# corpus counts, the stated shares, thin corpus counts, the words and the vocabulary; else the dictionaries' order. (evidence, True: only where ample and clear; False: where ample and no near tie; None: any that is no near
-# tie.)
+# corpus counts, the stated shares (never against the character's own dictionaries and its corpus counts together
+# where its words do not side with them), thin corpus counts, the words and the vocabulary; else the character's own
+# dictionaries, then Unihan's order. (evidence, True: only where ample and clear; False: where ample and no near
+# tie; None: any that is no near tie.)
 EVIDENCE = ("the corpus counts", "the words of simplified text", "the shares the input-method tables state",
             "the word counts of the input-method tables")
+DICTIONARIES = "its own dictionaries (kMandarin's first where a standard dictionary gives it, else kXHC1983's order)"
 ORDER = "the dictionaries' order"
+SHARES = 2
 # The evidence that measures a reading's share of the uses (SourceRules.evidence_share), in the order it is asked.
 SHARE_ORDER = (0, 2, 1, 3)
 STEPS = ((0, True), (1, True), (0, False), (2, False), (0, None), (1, False), (3, False))
@@ -176,8 +182,8 @@ class SourceRules:
         the words of simplified text that read it so (spelled in traditional characters for a character simplified
         text does not write; a neutral tone inside a word is evidence only for a reading in the neutral tone, a
         light-tone particle's); the shares the toned and toneless input-method tables state; the counts of the
-        vocabulary's words that read it so (traditional text: those of the characters it stands for there, 佣 of
-        both 佣 and 傭)."""
+        vocabulary's words that read it so (traditional text, so only for a character traditional text writes: 佣
+        for 佣金, none for 馕, which it writes 饢)."""
         parts = rr.split_pinyin(pinyin)
         han = self.unihan[cp]
         counts = 0
@@ -189,26 +195,32 @@ class SourceRules:
         words = table.get(cp, {}).get(parts, 0)
         src = self.sources
         shares = src.toned_shares.get(cp, {}).get(parts, 0) + src.toneless_shares.get(cp, {}).get(parts[0], 0)
-        vocabulary = sum(src.toned_words.get(f, {}).get(parts, 0) + src.toneless_words.get(f, {}).get(parts[0], 0)
-                         for f in han.traditional_text)
+        vocabulary = 0
+        if cp in han.traditional_text:
+            vocabulary = src.toned_words.get(cp, {}).get(parts, 0) + src.toneless_words.get(cp, {}).get(parts[0], 0)
         return counts, round(words, 2), shares, vocabulary
 
     def everyday(self, cp):
         """(the everyday reading of cp, the evidence that chose it): among its considered readings, the one that
         ample and clear corpus counts favour; else the one the words of simplified text clearly favour; else the one
         the first of ample corpus counts, the stated shares, thin corpus counts, the words and the vocabulary's words
-        favours that is no near tie (a near tie passes on to the next, among the readings it ties); else the first of
-        them in Unihan's order. None for a character without a reading."""
+        favours that is no near tie (a near tie passes on to the next, among the readings it ties; the stated shares
+        pass where they favour another reading than the one the character's own dictionaries and its corpus counts
+        both give first, unless its words favour that one); else the one its own dictionaries give first (own_first);
+        else the first of them in Unihan's order. None for a character without a reading."""
         if cp not in self._everyday:
             cons = self.considered(cp)
             said = {r: self.evidence(cp, r) for r in cons}
             left, reading, basis = list(cons), (cons[0] if cons else None), ORDER
+            held = self._held(cp, cons, said)
             for k, clear in STEPS:
                 ranked = sorted(left, key=lambda r: (-said[r][k], cons.index(r)))
                 if len(ranked) < 2 or (clear is not None and not self._ample(cp, k, [said[r][k] for r in cons],
                                                                                clear)):
                     continue
                 top, second = said[ranked[0]][k], said[ranked[1]][k]
+                if k == SHARES and held is not None and ranked[0] != held:
+                    continue
                 if _favours(top, second, clear):
                     reading = ranked[0]
                     basis = EVIDENCE[k] + {True: " (ample and clear)", False: "", None: " (thin)"}[clear]
@@ -217,9 +229,32 @@ class SourceRules:
                     # A near tie passes on among the readings it ties.
                     left = [r for r in ranked if _favours(said[r][k], 0, False) and not _favours(top, said[r][k], False)]
             else:
-                reading = min(left, key=cons.index) if left else reading
+                own = self.own_first(cp, left)
+                if own is not None and len(left) > 1:
+                    reading, basis = own, DICTIONARIES
+                else:
+                    reading = min(left, key=cons.index) if left else reading
             self._everyday[cp] = (reading, basis)
         return self._everyday[cp]
+
+    def own_first(self, cp, among):
+        """The reading of among that cp's own dictionaries give first: kMandarin's first where the current standard
+        dictionary (kTGHZ2013, for it or for the simplified form it is written as) or the modern one (kXHC1983) gives
+        it too, else the first of among in kXHC1983's order; None where they give none of among."""
+        han = self.unihan[cp]
+        given = set(han.standard) | set(han.modern) | {r for _, form, _ in han.simplified_standard for r in form}
+        if han.mandarin and han.mandarin[0] in among and han.mandarin[0] in given:
+            return han.mandarin[0]
+        return next((r for r in han.modern if r in among), None)
+
+    def _held(self, cp, cons, said):
+        """The reading the character's own dictionaries give first where its corpus counts favour it too (no near
+        tie) and its words favour no other, against which the stated shares do not decide; None where they do not
+        agree."""
+        own = self.own_first(cp, cons)
+        if own is None or not said[own][0] or any(_favours(said[r][1], said[own][1], False) for r in cons if r != own):
+            return None
+        return own if all(_favours(said[own][0], said[r][0], False) for r in cons if r != own) else None
 
     def _ample(self, cp, k, values, clear):
         """Whether the evidence k (EVIDENCE) of cp's considered readings, values, is ample enough to decide (clear:

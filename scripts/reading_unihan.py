@@ -27,6 +27,10 @@ VARIANT_KEYS = ("kTraditionalVariant", "kSimplifiedVariant", "kSemanticVariant",
 CHINESE_SOURCES = set("GHMT")
 CHINESE_IRG_KEYS = ("kIRG_GSource", "kIRG_HSource", "kIRG_MSource", "kIRG_TSource")
 
+# Dictionaries of Cantonese: a semantic variant only they link is the same word in Cantonese usage, which says
+# nothing of a Mandarin reading.
+CANTONESE_SOURCES = {"kCowles", "kLau", "kMeyerWempe"}
+
 # Radical and residual strokes: the Kangxi dictionary's, then Unicode's own (radical number, "'" for a simplified
 # radical; then the strokes beyond the radical).
 RADICAL_KEYS = ("kRSKangXi", "kRSUnicode")
@@ -48,6 +52,7 @@ class Han:
     """What Unihan says of one character that the table uses.
 
     readings: its own Mandarin readings in order (kMandarin, kHanyuPinyin, kXHC1983, kTGHZ2013, kHanyuPinlu);
+    mandarin: the readings of kMandarin alone (its customary reading first);
     variant_readings: the readings of its variants that it lacks; strokes: its kTotalStrokes values;
     other_strokes: further counts of a Chinese form of its glyph (kAlternateTotalStrokes of a Chinese source, the
     kTotalStrokes of a shape variant with a Chinese source); radical_strokes: the counts its radical and residual
@@ -56,7 +61,8 @@ class Han:
     standard: the readings of the current standard dictionary (kTGHZ2013), empty where it lacks the character;
     modern: the readings the modern standard dictionary of 1983 (kXHC1983) lists the character under;
     standard_forms: [(cp, readings)] of the forms the standard gives where it lacks the character: its simplified
-    and semantic variants, then the simplified forms of its semantic variants, in that order;
+    and semantic variants, then the simplified forms of its semantic variants, in that order (a semantic variant
+    that only dictionaries of Cantonese link left out);
     simplified_standard: [(cp, readings, merges)] of its simplified forms other than itself that the standard gives
     (any code point), with their own readings the standard gives in Unihan's order, and whether the form stands for
     several traditional characters;
@@ -67,12 +73,13 @@ class Han:
     traditional forms, itself among them where it is one; itself where it has none); level: its level in the General Standard table of characters (kTGH), that of
     its simplified form for a traditional one, None outside the table; index: its index there (likewise)."""
 
-    __slots__ = ("readings", "standard", "modern", "standard_forms", "simplified_standard", "variant_readings",
-                 "strokes", "other_strokes", "radical_strokes", "pinlu", "frequency", "grade", "variants",
-                 "traditional", "simplified", "traditional_only", "traditional_text", "level", "index")
+    __slots__ = ("readings", "mandarin", "standard", "modern", "standard_forms", "simplified_standard",
+                 "variant_readings", "strokes", "other_strokes", "radical_strokes", "pinlu", "frequency", "grade",
+                 "variants", "traditional", "simplified", "traditional_only", "traditional_text", "level", "index")
 
     def __init__(self):
         self.readings, self.variant_readings, self.strokes, self.other_strokes = [], [], [], []
+        self.mandarin = []
         self.standard, self.modern, self.standard_forms, self.simplified_standard = [], [], [], []
         self.radical_strokes, self.traditional, self.simplified = [], [], []
         self.pinlu, self.frequency, self.grade, self.variants = {}, None, None, []
@@ -123,11 +130,17 @@ def _radical_strokes(fields):
 
 def _standard_forms(cp, fields):
     """[(form, its kTGHZ2013 readings)] of the simplified and semantic variants of cp, then of the simplified
-    forms of its semantic variants, for those the standard dictionary gives."""
+    forms of its semantic variants, for those the standard dictionary gives. A semantic variant that only
+    dictionaries of Cantonese link (CANTONESE_SOURCES) is left out."""
     def of(other, key):
         return [c for c in map(_cp_of, fields.get(other, {}).get(key, "").split()) if c != cp]
 
-    semantic = of(cp, "kSemanticVariant")
+    def mandarin_link(entry):
+        sources = {source.partition(":")[0] for source in entry.partition("<")[2].split(",") if source}
+        return not sources or not sources <= CANTONESE_SOURCES
+
+    semantic = [c for c in map(_cp_of, filter(mandarin_link, fields.get(cp, {}).get("kSemanticVariant", "").split()))
+                if c != cp]
     forms = of(cp, "kSimplifiedVariant") + semantic + [s for v in semantic for s in of(v, "kSimplifiedVariant")]
     out = []
     for form in forms:
@@ -207,6 +220,7 @@ def load_unihan(folder):
         got = fields.get(cp, {})
         han = Han()
         han.readings = readings(cp)
+        han.mandarin = _readings_of("kMandarin", got.get("kMandarin", ""))
         han.standard = _readings_of("kTGHZ2013", got.get("kTGHZ2013", ""))
         han.modern = list(dict.fromkeys(_readings_of("kXHC1983", got.get("kXHC1983", ""))))
         if not han.standard:

@@ -1154,7 +1154,7 @@ const ReadingRecordText kU51E8toU52AF[] = {
     {L"sh\u00E8ng", L"Sh\u00E8ng", L"SH\u00C8NG", L"\u3115\u3125\u02CB", "11", "SHENG4,11;"},  // U+5270
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "11", "JIAN4,11;"},  // U+5271
     {L"g\u0113", L"G\u0113", L"G\u0112", L"\u310D\u311C", "12", "GE1,12;"},  // U+5272
-    {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3109\u311A\u02CA", "11", "ZHA2,11;"},  // U+5273
+    {L"d\u00E1", L"D\u00E1", L"D\u00C1", L"\u3113\u311A\u02CA", "11", "DA2,11;"},  // U+5273
     {L"k\u01CEi", L"K\u01CEi", L"K\u01CDI", L"\u310E\u311E\u02C7", "12", "KAI3,12;"},  // U+5274
     {L"chu\u00E0ng", L"Chu\u00E0ng", L"CHU\u00C0NG", L"\u3114\u3128\u3124\u02CB", "12", "CHUANG4,12;"},  // U+5275
     {L"chu\u0101n", L"Chu\u0101n", L"CHU\u0100N", L"\u3114\u3128\u3122", "11", "CHUAN1,11;"},  // U+5276

@@ -525,7 +525,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"t\u00E1o", L"T\u00E1o", L"T\u00C1O", L"\u310A\u3120\u02CA", "9", "TAO2,09;"},  // U+54B7
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "9", "XIAN2,09;"},  // U+54B8
     {L"\u00E8", L"\u00C8", L"\u00C8", L"\u311C\u02CB", "9", "E4,09;"},  // U+54B9
-    {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "9", "XUAN1,09;"},  // U+54BA
+    {L"xu\u01CEn", L"Xu\u01CEn", L"XU\u01CDN", L"\u3112\u3129\u3122\u02C7", "9", "XUAN3,09;"},  // U+54BA
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "9", "XIU1,09;"},  // U+54BB
     {L"gu\u014D", L"Gu\u014D", L"GU\u014C", L"\u310D\u3128\u311B", "8", "GUO1,08;"},  // U+54BC
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "9", "YAN4,09;"},  // U+54BD
@@ -552,7 +552,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"d\u0101", L"D\u0101", L"D\u0100", L"\u3109\u311A", "9", "DA1,09;"},  // U+54D2
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "9", "XIAO1,09;"},  // U+54D3
     {L"b\u00EC", L"B\u00EC", L"B\u00CC", L"\u3105\u3127\u02CB", "9", "BI4,09;"},  // U+54D4
-    {L"yu\u011B", L"Yu\u011B", L"YU\u011A", L"\u3129\u311D\u02C7", "9", "YUE3,09;"},  // U+54D5
+    {L"hu\u00EC", L"Hu\u00EC", L"HU\u00CC", L"\u310F\u3128\u311F\u02CB", "9", "HUI4,09;"},  // U+54D5
     {L"ni\u00E1n", L"Ni\u00E1n", L"NI\u00C1N", L"\u310B\u3127\u3122\u02CA", "9", "NIAN2,09;"},  // U+54D6
     {L"hu\u0101", L"Hu\u0101", L"HU\u0100", L"\u310F\u3128\u311A", "9", "HUA1,09;"},  // U+54D7
     {L"x\u00EDng", L"X\u00EDng", L"X\u00CDNG", L"\u00B7\u3112\u3127\u3125", "9", "XING2,09;"},  // U+54D8
@@ -583,7 +583,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"b\u014D", L"B\u014D", L"B\u014C", L"\u3105\u311B", "10", "BO1,10;"},  // U+54F1
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "10", "ZHE2,10;"},  // U+54F2
     {L"zh\u0101", L"Zh\u0101", L"ZH\u0100", L"\u3113\u311A", "10", "ZHA1,10;"},  // U+54F3
-    {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "10", "LANG2,10;"},  // U+54F4
+    {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3127\u3124\u02CB", "10", "LANG2,10;"},  // U+54F4
     {L"b\u0101", L"B\u0101", L"B\u0100", L"\u3105\u311A", "10", "BA1,10;"},  // U+54F5
     {L"mi\u0113", L"Mi\u0113", L"MI\u0112", L"\u00B7\u3107\u3127\u311D", "10", "MIE1,10;"},  // U+54F6
     {L"li\u00E8", L"Li\u00E8", L"LI\u00C8", L"\u310C\u3129\u02CB", "10", "LIE4,10;"},  // U+54F7
@@ -593,7 +593,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"h\u00E0n", L"H\u00E0n", L"H\u00C0N", L"\u00B7\u310F\u3122", "10", "HAN4,10;"},  // U+54FB
     {L"h\u0113ng", L"H\u0113ng", L"H\u0112NG", L"\u310F\u3125", "10", "HENG1,10;"},  // U+54FC
     {L"g\u011Bng", L"G\u011Bng", L"G\u011ANG", L"\u310D\u3125\u02C7", "10", "GENG3,10;"},  // U+54FD
-    {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3115\u3128\u311B", "10", "YUE4,10;"},  // U+54FE
+    {L"shu\u014D", L"Shu\u014D", L"SHU\u014C", L"\u3115\u3128\u311B", "10", "SHUO1,10;"},  // U+54FE
     {L"g\u011B", L"G\u011B", L"G\u011A", L"\u310D\u311C\u02C7", "10", "GE3,10;"},  // U+54FF
     {L"y\u00F2u", L"Y\u00F2u", L"Y\u00D2U", L"\u00B7\u3127\u3121", "10", "YOU4,10;"},  // U+5500
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "10", "YAN4,10;"},  // U+5501
@@ -1177,7 +1177,7 @@ const ReadingRecordText kU52B0toU575F[] = {
     {L"x\u016Bn", L"X\u016Bn", L"X\u016AN", L"\u3112\u3129\u3123", "7", "XUN1,07;"},  // U+5743
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u00B7\u3127", "7", "YI4,07;"},  // U+5744
     {L"q\u01D0n", L"Q\u01D0n", L"Q\u01CFN", L"\u3111\u3127\u3123\u02C7", "7", "QIN3,07;"},  // U+5745
-    {L"f\u00E9n", L"F\u00E9n", L"F\u00C9N", L"\u3107\u311F\u02CA", "7", "FEN2,07;"},  // U+5746
+    {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3108\u3123\u02CA", "7", "MEI2,07;"},  // U+5746
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "7", "JUN1,07;"},  // U+5747
     {L"r\u01D2ng", L"R\u01D2ng", L"R\u01D1NG", L"\u310E\u3125", "7", "RONG3,07;"},  // U+5748
     {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "7", "TUN2,07;"},  // U+5749

@@ -844,7 +844,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"g\u00F2u", L"G\u00F2u", L"G\u00D2U", L"\u310D\u3121\u02CB", "13", "GOU4,13;"},  // U+6406
     {L"q\u00ECn", L"Q\u00ECn", L"Q\u00CCN", L"\u3111\u3127\u3123\u02CB", "13", "QIN4,13;"},  // U+6407
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "13", "RONG2,13;"},  // U+6408
-    {L"qu\u00E8", L"Qu\u00E8", L"QU\u00C8", L"\u3111\u3129\u311D\u02CB", "13", "QUE4,13;"},  // U+6409
+    {L"hu\u014D", L"Hu\u014D", L"HU\u014C", L"\u310F\u3128\u311B", "13", "HUO1,13;"},  // U+6409
     {L"ch\u014Du", L"Ch\u014Du", L"CH\u014CU", L"\u3114\u3121", "13", "CHOU1,13;"},  // U+640A
     {L"chu\u0101i", L"Chu\u0101i", L"CHU\u0100I", L"\u3114\u3128\u311E", "13", "CHUAI1,13;"},  // U+640B
     {L"zh\u01CEn", L"Zh\u01CEn", L"ZH\u01CDN", L"\u3113\u3122\u02C7", "13", "ZHAN3,13;"},  // U+640C
@@ -878,7 +878,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "13", "TA4,13;"},  // U+6428
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3113\u311A\u02C7", "13", "JIE2,13;"},  // U+6429
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "13", "TANG2,13;"},  // U+642A
-    {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "14", "BAN1,14;"},  // U+642B
+    {L"p\u00E1n", L"P\u00E1n", L"P\u00C1N", L"\u3106\u3122\u02CA", "14", "PAN2,14;"},  // U+642B
     {L"b\u0101n", L"B\u0101n", L"B\u0100N", L"\u3105\u3122", "13", "BAN1,13;"},  // U+642C
     {L"d\u0101", L"D\u0101", L"D\u0100", L"\u3109\u311A", "12", "DA1,12;"},  // U+642D
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "13", "LI4,13;"},  // U+642E
@@ -949,7 +949,7 @@ const ReadingRecordText kU60C0toU656F[] = {
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "15", "ZHI4,15;"},  // U+646F
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u3114\u311C\u02CB", "15", "NIE4,15;"},  // U+6470
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "14", "MAN4,14;"},  // U+6471
-    {L"c\u00E1n", L"C\u00E1n", L"C\u00C1N", L"\u3118\u3122\u02CA", "14", "CAN2,14;"},  // U+6472
+    {L"ch\u00E0n", L"Ch\u00E0n", L"CH\u00C0N", L"\u3114\u3122\u02CB", "14", "CHAN4,14;"},  // U+6472
     {L"k\u014Du", L"K\u014Du", L"K\u014CU", L"\u310E\u3121", "14", "KOU1,14;"},  // U+6473
     {L"ch\u016B", L"Ch\u016B", L"CH\u016A", L"\u3114\u3128", "14", "CHU1,14;"},  // U+6474
     {L"s\u00E8", L"S\u00E8", L"S\u00C8", L"\u3107\u3127\u02CA", "14", "SE4,14;"},  // U+6475

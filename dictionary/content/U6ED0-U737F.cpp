@@ -141,7 +141,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "15", "JI2,15;"},  // U+6F57
     {L"p\u0101n", L"P\u0101n", L"P\u0100N", L"\u3106\u3122", "15", "PAN1,15;"},  // U+6F58
     {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "15", "WEI2,15;"},  // U+6F59
-    {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "15", "XIAO1,15;"},  // U+6F5A
+    {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "16", "SU4,16;"},  // U+6F5A
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+6F5B
     {L"qi\u00E1n", L"Qi\u00E1n", L"QI\u00C1N", L"\u3111\u3127\u3122\u02CA", "15", "QIAN2,15;"},  // U+6F5C
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "15", "XI1,15;"},  // U+6F5D
@@ -150,7 +150,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3119\u3128\u3123\u02CB", "15", "XUN4,15;"},  // U+6F60
     {L"d\u00F9n", L"D\u00F9n", L"D\u00D9N", L"\u3109\u3128\u3123\u02CB", "15", "DUN4,15;"},  // U+6F61
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "14", "HUANG2,14;"},  // U+6F62
-    {L"m\u01D0n", L"M\u01D0n", L"M\u01CFN", L"\u3107\u3127\u3123\u02C7", "15", "MIN3,15;"},  // U+6F63
+    {L"m\u011Bi", L"M\u011Bi", L"M\u011AI", L"\u3107\u311F\u02C7", "15", "MEI3,15;"},  // U+6F63
     {L"r\u00F9n", L"R\u00F9n", L"R\u00D9N", L"\u3116\u3128\u3123\u02CB", "15", "RUN4,15;"},  // U+6F64
     {L"s\u00F9", L"S\u00F9", L"S\u00D9", L"\u3119\u3128\u02CB", "15", "SU4,15;"},  // U+6F65
     {L"l\u01CEo", L"L\u01CEo", L"L\u01CDO", L"\u310C\u3127\u3120\u02CA", "15", "LAO3,15;"},  // U+6F66
@@ -358,7 +358,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "20", "MI2,20;"},  // U+7030
     {L"j\u00EC", L"J\u00EC", L"J\u00CC", L"\u3110\u3127\u02CB", "20", "JI4,20;"},  // U+7031
     {L"li\u00E0n", L"Li\u00E0n", L"LI\u00C0N", L"\u310C\u3127\u3122\u02CB", "20", "LIAN4,20;"},  // U+7032
-    {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "20", "JIAN4,20;"},  // U+7033
+    {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "19", "JIAN4,19;"},  // U+7033
     {L"y\u00EDng", L"Y\u00EDng", L"Y\u00CDNG", L"\u3127\u3125\u02CA", "20", "YING2,20;"},  // U+7034
     {L"f\u00E8n", L"F\u00E8n", L"F\u00C8N", L"\u3108\u3123\u02CB", "20", "FEN4,20;"},  // U+7035
     {L"l\u00EDn", L"L\u00EDn", L"L\u00CDN", L"\u310C\u3127\u3123\u02CA", "20", "LIN2,20;"},  // U+7036
@@ -373,11 +373,11 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"f\u00E1n", L"F\u00E1n", L"F\u00C1N", L"\u3108\u3122\u02CA", "20", "FAN2,20;"},  // U+703F
     {L"shu\u00E0ng", L"Shu\u00E0ng", L"SHU\u00C0NG", L"\u3115\u3128\u3124\u02CB", "20", "SHUANG4,20;"},  // U+7040
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "20", "YUAN1,20;"},  // U+7041
-    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "21", "ZHUO2,21;"},  // U+7042
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "20", "ZHUO2,20;"},  // U+7042
     {L"f\u0113ng", L"F\u0113ng", L"F\u0112NG", L"\u3108\u3125", "21", "FENG1,21;"},  // U+7043
     {L"sh\u00E8", L"Sh\u00E8", L"SH\u00C8", L"\u3115\u311C\u02CB", "21", "SHE4,21;"},  // U+7044
     {L"l\u011Bi", L"L\u011Bi", L"L\u011AI", L"\u310C\u311F\u02C7", "21", "LEI3,21;"},  // U+7045
-    {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "20", "LAN2,20;"},  // U+7046
+    {L"l\u00E1n", L"L\u00E1n", L"L\u00C1N", L"\u310C\u3122\u02CA", "21", "LAN2,21;"},  // U+7046
     {L"c\u00F3ng", L"C\u00F3ng", L"C\u00D3NG", L"\u3118\u3128\u3125\u02CA", "21", "CONG2,21;"},  // U+7047
     {L"q\u00FA", L"Q\u00FA", L"Q\u00DA", L"\u3111\u3129\u02CA", "21", "QU2,21;"},  // U+7048
     {L"y\u014Dng", L"Y\u014Dng", L"Y\u014CNG", L"\u3129\u3125", "21", "YONG1,21;"},  // U+7049
@@ -619,10 +619,10 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"g\u00E0ng", L"G\u00E0ng", L"G\u00C0NG", L"\u310D\u3124\u02CB", "12", "GANG4,12;"},  // U+7135
     {L"r\u00E1n", L"R\u00E1n", L"R\u00C1N", L"\u3116\u3122\u02CA", "12", "RAN2,12;"},  // U+7136
     {L"p\u00ED", L"P\u00ED", L"P\u00CD", L"\u3106\u3127\u02CA", "12", "PI2,12;"},  // U+7137
-    {L"xi\u00F2ng", L"Xi\u00F2ng", L"XI\u00D2NG", L"\u3112\u3129\u3125\u02CB", "12", "XIONG4,12;"},  // U+7138
+    {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "12", "YING1,12;"},  // U+7138
     {L"g\u00E0ng", L"G\u00E0ng", L"G\u00C0NG", L"\u310D\u3124\u02CB", "12", "GANG4,12;"},  // U+7139
     {L"sh\u0113ng", L"Sh\u0113ng", L"SH\u0112NG", L"\u3115\u3125", "12", "SHENG1,12;"},  // U+713A
-    {L"ch\u00E0ng", L"Ch\u00E0ng", L"CH\u00C0NG", L"\u3114\u3124\u02CB", "12", "CHANG4,12;"},  // U+713B
+    {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "12", "GUA1,12;"},  // U+713B
     {L"sh\u0101o", L"Sh\u0101o", L"SH\u0100O", L"\u3115\u3120", "12", "SHAO1,12;"},  // U+713C
     {L"xi\u01D2ng", L"Xi\u01D2ng", L"XI\u01D1NG", L"\u3112\u3129\u3125\u02C7", "12", "XIONG3,12;"},  // U+713D
     {L"ni\u01CEn", L"Ni\u01CEn", L"NI\u01CDN", L"\u310B\u3127\u3122\u02C7", "12", "NIAN3,12;"},  // U+713E
@@ -689,7 +689,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "14", "TANG2,14;"},  // U+717B
     {L"ch\u01CEo", L"Ch\u01CEo", L"CH\u01CDO", L"\u3114\u3120\u02C7", "14", "CHAO3,14;"},  // U+717C
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "14", "SHAN1,14;"},  // U+717D
-    {L"y\u016Bn", L"Y\u016Bn", L"Y\u016AN", L"\u3129\u3123", "14", "YUN1,14;"},  // U+717E
+    {L"\u0113n", L"\u0112n", L"\u0112N", L"\u3123", "14", "EN1,14;"},  // U+717E
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "14", "BO2,14;"},  // U+717F
     {L"hu\u01CEng", L"Hu\u01CEng", L"HU\u01CDNG", L"\u310F\u3128\u3124\u02C7", "14", "HUANG3,14;"},  // U+7180
     {L"xi\u00E9", L"Xi\u00E9", L"XI\u00C9", L"\u3112\u3127\u311D\u02CA", "14", "XIE2,14;"},  // U+7181
@@ -836,7 +836,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "19", "LIAO2,19;"},  // U+720E
     {L"l\u00EC", L"L\u00EC", L"L\u00CC", L"\u310C\u3127\u02CB", "20", "LI4,20;"},  // U+720F
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u310C\u3128\u02CA", "20", "LU2,20;"},  // U+7210
-    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "19", "JUE2,19;"},  // U+7211
+    {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "20", "JUE2,20;"},  // U+7211
     {L"li\u01CEo", L"Li\u01CEo", L"LI\u01CDO", L"\u310C\u3127\u3120\u02C7", "20", "LIAO3,20;"},  // U+7212
     {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3112\u3129\u3123\u02CA", "20", "YAN4,20;"},  // U+7213
     {L"x\u012B", L"X\u012B", L"X\u012A", L"\u3112\u3127", "20", "XI1,20;"},  // U+7214
@@ -869,7 +869,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ch\u0113ng", L"Ch\u0113ng", L"CH\u0112NG", L"\u3114\u3125", "9", "CHENG1,09;"},  // U+722F
     {L"yu\u00E1n", L"Yu\u00E1n", L"YU\u00C1N", L"\u3129\u3122\u02CA", "9", "YUAN2,09;"},  // U+7230
     {L"\u00E0i", L"\u00C0i", L"\u00C0I", L"\u311E\u02CB", "10", "AI4,10;"},  // U+7231
-    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "12", "WEI2,12;"},  // U+7232
+    {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "12", "WEI4,12;"},  // U+7232
     {L"han", L"Han", L"HAN", L"\u00B7\u310F\u3122", "14", "HAN5,14;"},  // U+7233
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "15", "JUE2,15;"},  // U+7234
     {L"ju\u00E9", L"Ju\u00E9", L"JU\u00C9", L"\u3110\u3129\u311D\u02CA", "17", "JUE2,17;"},  // U+7235
@@ -1048,7 +1048,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"h\u00E9", L"H\u00E9", L"H\u00C9", L"\u310F\u311C\u02CA", "9", "HE2,09;"},  // U+72E2
     {L"zh\u00E0o", L"Zh\u00E0o", L"ZH\u00C0O", L"\u3113\u3120\u02CB", "9", "ZHAO4,09;"},  // U+72E3
     {L"j\u00ED", L"J\u00ED", L"J\u00CD", L"\u3110\u3127\u02CA", "9", "JI2,09;"},  // U+72E4
-    {L"x\u00F9n", L"X\u00F9n", L"X\u00D9N", L"\u3112\u3129\u3123\u02CB", "9", "XUN4,09;"},  // U+72E5
+    {L"x\u00FAn", L"X\u00FAn", L"X\u00DAN", L"\u3112\u3129\u3123\u02CA", "9", "XUN2,09;"},  // U+72E5
     {L"sh\u0101n", L"Sh\u0101n", L"SH\u0100N", L"\u3115\u3122", "9", "SHAN1,09;"},  // U+72E6
     {L"t\u00E0", L"T\u00E0", L"T\u00C0", L"\u310A\u311A\u02CB", "9", "TA4,09;"},  // U+72E7
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "9", "RONG2,09;"},  // U+72E8
@@ -1093,7 +1093,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"ji\u0101n", L"Ji\u0101n", L"JI\u0100N", L"\u3110\u3127\u3122", "11", "JIAN1,11;"},  // U+730F
     {L"qi\u0101ng", L"Qi\u0101ng", L"QI\u0100NG", L"\u3111\u3127\u3124", "10", "QIANG1,10;"},  // U+7310
     {L"k\u016Bn", L"K\u016Bn", L"K\u016AN", L"\u310E\u3128\u3123", "11", "KUN1,11;"},  // U+7311
-    {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "12", "YAN1,12;"},  // U+7312
+    {L"y\u00E0n", L"Y\u00E0n", L"Y\u00C0N", L"\u3127\u3122\u02CB", "12", "YAN4,12;"},  // U+7312
     {L"gu\u01D2", L"Gu\u01D2", L"GU\u01D1", L"\u310D\u3128\u311B\u02C7", "11", "GUO3,11;"},  // U+7313
     {L"z\u00F2ng", L"Z\u00F2ng", L"Z\u00D2NG", L"\u3117\u3128\u3125\u02CB", "11", "ZONG4,11;"},  // U+7314
     {L"m\u00ED", L"M\u00ED", L"M\u00CD", L"\u3107\u3127\u02CA", "11", "MI2,11;"},  // U+7315
@@ -1174,7 +1174,7 @@ const ReadingRecordText kU6ED0toU737F[] = {
     {L"li\u00E1o", L"Li\u00E1o", L"LI\u00C1O", L"\u310C\u3127\u3120\u02CA", "15", "LIAO2,15;"},  // U+7360
     {L"shu\u00F2", L"Shu\u00F2", L"SHU\u00D2", L"\u3115\u3128\u311B\u02CB", "14", "SHUO4,14;"},  // U+7361
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "15", "XIAO1,15;"},  // U+7362
-    {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "16", "SHOU4,16;"},  // U+7363
+    {L"sh\u00F2u", L"Sh\u00F2u", L"SH\u00D2U", L"\u3115\u3121\u02CB", "15", "SHOU4,15;"},  // U+7363
     {L"d\u016Bn", L"D\u016Bn", L"D\u016AN", L"\u3109\u3128\u3123", "15", "DUN1,15;"},  // U+7364
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "16", "JIAO4,16;"},  // U+7365
     {L"g\u00E9", L"G\u00E9", L"G\u00C9", L"\u310D\u311C\u02CA", "15", "GE2,15;"},  // U+7366

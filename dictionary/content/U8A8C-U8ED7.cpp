@@ -56,7 +56,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"y\u00EDn", L"Y\u00EDn", L"Y\u00CDN", L"\u3127\u3123\u02CA", "15", "YIN2,15;"},  // U+8ABE
     {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "15", "DIAO4,15;"},  // U+8ABF
     {L"p\u01D0", L"P\u01D0", L"P\u01CF", L"\u3106\u3127\u02C7", "15", "PI3,15;"},  // U+8AC0
-    {L"chu\u00E0i", L"Chu\u00E0i", L"CHU\u00C0I", L"\u3114\u3128\u311E\u02CB", "15", "CHUAI4,15;"},  // U+8AC1
+    {L"zhu\u00F3", L"Zhu\u00F3", L"ZHU\u00D3", L"\u3113\u3128\u311B\u02CA", "15", "ZHUO2,15;"},  // U+8AC1
     {L"ch\u01CEn", L"Ch\u01CEn", L"CH\u01CDN", L"\u3114\u3122\u02C7", "15", "CHAN3,15;"},  // U+8AC2
     {L"ch\u0113n", L"Ch\u0113n", L"CH\u0112N", L"\u3114\u3123", "15", "CHEN1,15;"},  // U+8AC3
     {L"zh\u016Bn", L"Zh\u016Bn", L"ZH\u016AN", L"\u3113\u3128\u3123", "15", "ZHUN1,15;"},  // U+8AC4
@@ -160,7 +160,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"q\u00ECng", L"Q\u00ECng", L"Q\u00CCNG", L"\u3111\u3127\u3125\u02CB", "18", "QING4,18;"},  // U+8B26
     {L"l\u00ED", L"L\u00ED", L"L\u00CD", L"\u310C\u3127\u02CA", "17", "LI2,17;"},  // U+8B27
     {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "17", "MO2,17;"},  // U+8B28
-    {L"m\u00F2", L"M\u00F2", L"M\u00D2", L"\u3107\u311B\u02CB", "17", "MO4,17;"},  // U+8B29
+    {L"m\u00F3", L"M\u00F3", L"M\u00D3", L"\u3107\u311B\u02CA", "17", "MO2,17;"},  // U+8B29
     {L"sh\u0101ng", L"Sh\u0101ng", L"SH\u0100NG", L"\u3115\u3124", "18", "SHANG1,18;"},  // U+8B2A
     {L"zh\u00E9", L"Zh\u00E9", L"ZH\u00C9", L"\u3113\u311C\u02CA", "18", "ZHE2,18;"},  // U+8B2B
     {L"mi\u00F9", L"Mi\u00F9", L"MI\u00D9", L"\u3107\u3127\u3121\u02CB", "18", "MIU4,18;"},  // U+8B2C
@@ -463,7 +463,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"sh\u01D0", L"Sh\u01D0", L"SH\u01CF", L"\u3115\u02C7", "7", "SHI3,07;"},  // U+8C55
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "8", "CHU4,08;"},  // U+8C56
     {L"hu\u012B", L"Hu\u012B", L"HU\u012A", L"\u310F\u3128\u311F", "10", "HUI1,10;"},  // U+8C57
-    {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "11", "TUN2,11;"},  // U+8C58
+    {L"d\u016Bn", L"D\u016Bn", L"D\u016AN", L"\u3109\u3128\u3123", "11", "DUN1,11;"},  // U+8C58
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "11", "YI4,11;"},  // U+8C59
     {L"t\u00FAn", L"T\u00FAn", L"T\u00DAN", L"\u310A\u3128\u3123\u02CA", "11", "TUN2,11;"},  // U+8C5A
     {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "11", "YI4,11;"},  // U+8C5B
@@ -802,7 +802,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"q\u016B", L"Q\u016B", L"Q\u016A", L"\u3111\u3129", "17", "QU1,17;"},  // U+8DA8
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "18", "CHI4,18;"},  // U+8DA9
     {L"hu\u00E1ng", L"Hu\u00E1ng", L"HU\u00C1NG", L"\u310F\u3128\u3124\u02CA", "18", "HUANG2,18;"},  // U+8DAA
-    {L"qi\u00E1o", L"Qi\u00E1o", L"QI\u00C1O", L"\u3111\u3127\u3120\u02CA", "19", "QIAO2,19;"},  // U+8DAB
+    {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "19", "JIAO4,19;"},  // U+8DAB
     {L"qi\u0101o", L"Qi\u0101o", L"QI\u0100O", L"\u3111\u3127\u3120", "19", "QIAO1,19;"},  // U+8DAC
     {L"ji\u00E0o", L"Ji\u00E0o", L"JI\u00C0O", L"\u3110\u3127\u3120\u02CB", "19", "JIAO4,19;"},  // U+8DAD
     {L"z\u00E0o", L"Z\u00E0o", L"Z\u00C0O", L"\u3117\u3120\u02CB", "20", "ZAO4,20;"},  // U+8DAE
@@ -871,7 +871,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"xi\u00E1ng", L"Xi\u00E1ng", L"XI\u00C1NG", L"\u3112\u3127\u3124\u02CA", "13", "XIANG2,13;"},  // U+8DED
     {L"ch\u00EC", L"Ch\u00EC", L"CH\u00CC", L"\u3114\u02CB", "13", "CHI4,13;"},  // U+8DEE
     {L"l\u00F9", L"L\u00F9", L"L\u00D9", L"\u310C\u3128\u02CB", "13", "LU4,13;"},  // U+8DEF
-    {L"b\u00E8ng", L"B\u00E8ng", L"B\u00C8NG", L"\u3105\u3125\u02CB", "13", "BENG4,13;"},  // U+8DF0
+    {L"pi\u00E1n", L"Pi\u00E1n", L"PI\u00C1N", L"\u3106\u3127\u3122\u02CA", "13", "PIAN2,13;"},  // U+8DF0
     {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "13", "ZHI4,13;"},  // U+8DF1
     {L"ji\u00E9", L"Ji\u00E9", L"JI\u00C9", L"\u3110\u3127\u311A\u02CA", "13", "JIE2,13;"},  // U+8DF2
     {L"ti\u00E0o", L"Ti\u00E0o", L"TI\u00C0O", L"\u310A\u3127\u3120\u02CB", "13", "TIAO4,13;"},  // U+8DF3
@@ -888,7 +888,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"sh\u016B", L"Sh\u016B", L"SH\u016A", L"\u3115\u3128", "14", "SHU1,14;"},  // U+8DFE
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "14", "TU2,14;"},  // U+8DFF
     {L"ch\u00F9", L"Ch\u00F9", L"CH\u00D9", L"\u3114\u3128\u02CB", "14", "CHU4,14;"},  // U+8E00
-    {L"k\u0113ng", L"K\u0113ng", L"K\u0112NG", L"\u310E\u3125", "14", "KENG1,14;"},  // U+8E01
+    {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "14", "JING4,14;"},  // U+8E01
     {L"ni\u00E8", L"Ni\u00E8", L"NI\u00C8", L"\u310B\u3127\u311D\u02CB", "14", "NIE4,14;"},  // U+8E02
     {L"xi\u0101o", L"Xi\u0101o", L"XI\u0100O", L"\u3112\u3127\u3120", "14", "XIAO1,14;"},  // U+8E03
     {L"b\u00F9", L"B\u00F9", L"B\u00D9", L"\u3105\u3128\u02CB", "14", "BU4,14;"},  // U+8E04
@@ -920,7 +920,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "15", "JU4,15;"},  // U+8E1E
     {L"ch\u00ED", L"Ch\u00ED", L"CH\u00CD", L"\u3114\u02CA", "15", "CHI2,15;"},  // U+8E1F
     {L"w\u01CEn", L"W\u01CEn", L"W\u01CDN", L"\u3128\u3122\u02C7", "15", "WAN3,15;"},  // U+8E20
-    {L"qu\u00E1n", L"Qu\u00E1n", L"QU\u00C1N", L"\u3111\u3129\u3122\u02CA", "15", "QUAN2,15;"},  // U+8E21
+    {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "15", "JUAN3,15;"},  // U+8E21
     {L"t\u012B", L"T\u012B", L"T\u012A", L"\u310A\u3127", "15", "TI1,15;"},  // U+8E22
     {L"b\u00F3", L"B\u00F3", L"B\u00D3", L"\u3105\u311B\u02CA", "15", "BO2,15;"},  // U+8E23
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "15", "ZU2,15;"},  // U+8E24
@@ -947,7 +947,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"chu\u00E0i", L"Chu\u00E0i", L"CHU\u00C0I", L"\u3114\u3128\u311E\u02CB", "16", "CHUAI4,16;"},  // U+8E39
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "15", "JIAN4,15;"},  // U+8E3A
     {L"gu\u0101", L"Gu\u0101", L"GU\u0100", L"\u310D\u3128\u311A", "15", "GUA1,15;"},  // U+8E3B
-    {L"t\u01CEng", L"T\u01CEng", L"T\u01CDNG", L"\u310A\u3124\u02C7", "16", "TANG3,16;"},  // U+8E3C
+    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "16", "TANG2,16;"},  // U+8E3C
     {L"j\u01D4", L"J\u01D4", L"J\u01D3", L"\u3110\u3129\u02C7", "16", "JU3,16;"},  // U+8E3D
     {L"f\u00FA", L"F\u00FA", L"F\u00DA", L"\u3108\u3128\u02CA", "16", "FU2,16;"},  // U+8E3E
     {L"z\u00FA", L"Z\u00FA", L"Z\u00DA", L"\u3117\u3128\u02CA", "16", "ZU2,16;"},  // U+8E3F
@@ -1090,7 +1090,7 @@ const ReadingRecordText kU8A8CtoU8ED7[] = {
     {L"y\u012Bng", L"Y\u012Bng", L"Y\u012ANG", L"\u3127\u3125", "24", "YING1,24;"},  // U+8EC8
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u00B7\u3129", "27", "YU4,27;"},  // U+8EC9
     {L"ch\u0113", L"Ch\u0113", L"CH\u0112", L"\u3114\u311C", "7", "CHE1,07;"},  // U+8ECA
-    {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3113\u311A\u02CA", "8", "ZHA2,08;"},  // U+8ECB
+    {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "8", "YA4,08;"},  // U+8ECB
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "9", "GUI3,09;"},  // U+8ECC
     {L"j\u016Bn", L"J\u016Bn", L"J\u016AN", L"\u3110\u3129\u3123", "9", "JUN1,09;"},  // U+8ECD
     {L"w\u00E8i", L"W\u00E8i", L"W\u00C8I", L"\u3128\u311F\u02CB", "10", "WEI4,10;"},  // U+8ECE

@@ -146,7 +146,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"l\u00FA", L"L\u00FA", L"L\u00DA", L"\u00B7\u310C\u3128", "23", "LU2,23;"},  // U+8F64
     {L"l\u00ECn", L"L\u00ECn", L"L\u00CCN", L"\u310C\u3127\u3123\u02CB", "26", "LIN4,26;"},  // U+8F65
     {L"ch\u0113", L"Ch\u0113", L"CH\u0112", L"\u3114\u311C", "4", "CHE1,04;"},  // U+8F66
-    {L"zh\u00E1", L"Zh\u00E1", L"ZH\u00C1", L"\u3113\u311A\u02CA", "5", "ZHA2,05;"},  // U+8F67
+    {L"y\u00E0", L"Y\u00E0", L"Y\u00C0", L"\u3127\u311A\u02CB", "5", "YA4,05;"},  // U+8F67
     {L"gu\u01D0", L"Gu\u01D0", L"GU\u01CF", L"\u310D\u3128\u311F\u02C7", "6", "GUI3,06;"},  // U+8F68
     {L"xu\u0101n", L"Xu\u0101n", L"XU\u0100N", L"\u3112\u3129\u3122", "7", "XUAN1,07;"},  // U+8F69
     {L"d\u00E0i", L"D\u00E0i", L"D\u00C0I", L"\u3109\u311E\u02CB", "7", "DAI4,07;"},  // U+8F6A
@@ -318,7 +318,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"zh\u00FA", L"Zh\u00FA", L"ZH\u00DA", L"\u3113\u3128\u02CA", "10", "ZHU2,10;"},  // U+9010
     {L"qi\u00FA", L"Qi\u00FA", L"QI\u00DA", L"\u3111\u3127\u3121\u02CA", "10", "QIU2,10;"},  // U+9011
     {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "10", "DI4,10;"},  // U+9012
-    {L"sh\u00EC", L"Sh\u00EC", L"SH\u00CC", L"\u3115\u02CB", "10", "SHI4,10;"},  // U+9013
+    {L"d\u00EC", L"D\u00EC", L"D\u00CC", L"\u3109\u3127\u02CB", "10", "DI4,10;"},  // U+9013
     {L"t\u00FA", L"T\u00FA", L"T\u00DA", L"\u310A\u3128\u02CA", "10", "TU2,10;"},  // U+9014
     {L"j\u00ECng", L"J\u00ECng", L"J\u00CCNG", L"\u3110\u3127\u3125\u02CB", "10", "JING4,10;"},  // U+9015
     {L"t\u00EC", L"T\u00EC", L"T\u00CC", L"\u310A\u3127\u02CB", "10", "TI4,10;"},  // U+9016
@@ -965,7 +965,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"xi\u00E0ng", L"Xi\u00E0ng", L"XI\u00C0NG", L"\u3112\u3127\u3124\u02CB", "14", "XIANG4,14;"},  // U+9297
     {L"m\u00EDng", L"M\u00EDng", L"M\u00CDNG", L"\u3107\u3127\u3125\u02CA", "14", "MING2,14;"},  // U+9298
     {L"ku\u01CE", L"Ku\u01CE", L"KU\u01CD", L"\u310E\u3128\u311A\u02C7", "14", "KUA3,14;"},  // U+9299
-    {L"di\u00E0o", L"Di\u00E0o", L"DI\u00C0O", L"\u3109\u3127\u3120\u02CB", "14", "DIAO4,14;"},  // U+929A
+    {L"y\u00E1o", L"Y\u00E1o", L"Y\u00C1O", L"\u3127\u3120\u02CA", "14", "YAO2,14;"},  // U+929A
     {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "14", "XIAN1,14;"},  // U+929B
     {L"xi\u00E1n", L"Xi\u00E1n", L"XI\u00C1N", L"\u3112\u3127\u3122\u02CA", "14", "XIAN2,14;"},  // U+929C
     {L"xi\u016B", L"Xi\u016B", L"XI\u016A", L"\u3112\u3127\u3121", "14", "XIU1,14;"},  // U+929D
@@ -1005,7 +1005,7 @@ const ReadingRecordText kU8ED8toU9323[] = {
     {L"zh\u014Dng", L"Zh\u014Dng", L"ZH\u014CNG", L"\u3113\u3128\u3125", "15", "ZHONG1,15;"},  // U+92BF
     {L"t\u014Du", L"T\u014Du", L"T\u014CU", L"\u310A\u3121", "15", "TOU1,15;"},  // U+92C0
     {L"l\u01DA", L"L\u01DA", L"L\u01D9", L"\u310C\u3129\u02C7", "14", "LV3,14;"},  // U+92C1
-    {L"m\u00E9i", L"M\u00E9i", L"M\u00C9I", L"\u3107\u311F\u02CA", "15", "MEI2,15;"},  // U+92C2
+    {L"m\u00E9ng", L"M\u00E9ng", L"M\u00C9NG", L"\u3107\u3125\u02CA", "15", "MENG2,15;"},  // U+92C2
     {L"l\u00E1ng", L"L\u00E1ng", L"L\u00C1NG", L"\u310C\u3124\u02CA", "15", "LANG2,15;"},  // U+92C3
     {L"w\u00E0n", L"W\u00E0n", L"W\u00C0N", L"\u3128\u3122\u02CB", "15", "WAN4,15;"},  // U+92C4
     {L"x\u012Bn", L"X\u012Bn", L"X\u012AN", L"\u3112\u3127\u3123", "15", "XIN1,15;"},  // U+92C5

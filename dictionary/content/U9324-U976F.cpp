@@ -523,7 +523,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ju\u01CEn", L"Ju\u01CEn", L"JU\u01CDN", L"\u3110\u3129\u3122\u02C7", "13", "JUAN3,13;"},  // U+9529
     {L"hu\u00F2", L"Hu\u00F2", L"HU\u00D2", L"\u310F\u3128\u311B", "13", "HUO4,13;"},  // U+952A
     {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "13", "PEI2,13;"},  // U+952B
-    {L"xi\u0101n", L"Xi\u0101n", L"XI\u0100N", L"\u3112\u3127\u3122", "13", "XIAN1,13;"},  // U+952C
+    {L"t\u00E1n", L"T\u00E1n", L"T\u00C1N", L"\u310A\u3122\u02CA", "13", "TAN2,13;"},  // U+952C
     {L"d\u00ECng", L"D\u00ECng", L"D\u00CCNG", L"\u3109\u3127\u3125\u02CB", "13", "DING4,13;"},  // U+952D
     {L"ji\u00E0n", L"Ji\u00E0n", L"JI\u00C0N", L"\u3110\u3127\u3122\u02CB", "13", "JIAN4,13;"},  // U+952E
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "13", "JU4,13;"},  // U+952F
@@ -566,7 +566,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"b\u012Bn", L"B\u012Bn", L"B\u012AN", L"\u3105\u3127\u3123", "15", "BIN1,15;"},  // U+9554
     {L"r\u00F3ng", L"R\u00F3ng", L"R\u00D3NG", L"\u3116\u3128\u3125\u02CA", "15", "RONG2,15;"},  // U+9555
     {L"bi\u0101o", L"Bi\u0101o", L"BI\u0100O", L"\u3105\u3127\u3120", "16", "BIAO1,16;"},  // U+9556
-    {L"t\u00E1ng", L"T\u00E1ng", L"T\u00C1NG", L"\u310A\u3124\u02CA", "16", "TANG2,16;"},  // U+9557
+    {L"t\u0101ng", L"T\u0101ng", L"T\u0100NG", L"\u310A\u3124", "16", "TANG1,16;"},  // U+9557
     {L"m\u00E0n", L"M\u00E0n", L"M\u00C0N", L"\u3107\u3122\u02CB", "16", "MAN4,16;"},  // U+9558
     {L"lu\u00F3", L"Lu\u00F3", L"LU\u00D3", L"\u310C\u3128\u311B\u02CA", "16", "LUO2,16;"},  // U+9559
     {L"b\u00E8ng", L"B\u00E8ng", L"B\u00C8NG", L"\u3105\u3125\u02CB", "16", "BENG4,16;"},  // U+955A
@@ -742,7 +742,7 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"ji\u016B", L"Ji\u016B", L"JI\u016A", L"\u3110\u3127\u3121", "10", "JIU1,10;"},  // U+9604
     {L"yu\u00E8", L"Yu\u00E8", L"YU\u00C8", L"\u3129\u311D\u02CB", "10", "YUE4,10;"},  // U+9605
     {L"l\u00E0ng", L"L\u00E0ng", L"L\u00C0NG", L"\u310C\u3124\u02CB", "10", "LANG4,10;"},  // U+9606
-    {L"sh\u00E9", L"Sh\u00E9", L"SH\u00C9", L"\u3115\u311C\u02CA", "11", "SHE2,11;"},  // U+9607
+    {L"d\u016B", L"D\u016B", L"D\u016A", L"\u3109\u3128", "11", "DU1,11;"},  // U+9607
     {L"y\u00F9", L"Y\u00F9", L"Y\u00D9", L"\u3129\u02CB", "11", "YU4,11;"},  // U+9608
     {L"y\u0101n", L"Y\u0101n", L"Y\u0100N", L"\u3127\u3122", "11", "YAN1,11;"},  // U+9609
     {L"ch\u0101ng", L"Ch\u0101ng", L"CH\u0100NG", L"\u3114\u3124", "11", "CHANG1,11;"},  // U+960A
@@ -769,9 +769,9 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "4", "DUI4,04;"},  // U+961F
     {L"x\u00ECn", L"X\u00ECn", L"X\u00CCN", L"\u3112\u3127\u3123\u02CB", "5", "XIN4,05;"},  // U+9620
     {L"qi\u0101n", L"Qi\u0101n", L"QI\u0100N", L"\u3111\u3127\u3122", "5", "QIAN1,05;"},  // U+9621
-    {L"w\u00F9", L"W\u00F9", L"W\u00D9", L"\u3128\u02CB", "5", "WU4,05;"},  // U+9622
+    {L"w\u00E9i", L"W\u00E9i", L"W\u00C9I", L"\u3128\u311F\u02CA", "5", "WEI2,05;"},  // U+9622
     {L"g\u00E0i", L"G\u00E0i", L"G\u00C0I", L"\u310D\u311E\u02CB", "5", "GAI4,05;"},  // U+9623
-    {L"zh\u00EC", L"Zh\u00EC", L"ZH\u00CC", L"\u3113\u02CB", "5", "ZHI4,05;"},  // U+9624
+    {L"y\u00ED", L"Y\u00ED", L"Y\u00CD", L"\u3127\u02CA", "5", "YI2,05;"},  // U+9624
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "6", "YIN1,06;"},  // U+9625
     {L"y\u00E1ng", L"Y\u00E1ng", L"Y\u00C1NG", L"\u3127\u3124\u02CA", "6", "YANG2,06;"},  // U+9626
     {L"d\u01D2u", L"D\u01D2u", L"D\u01D1U", L"\u3109\u3121\u02C7", "6", "DOU3,06;"},  // U+9627
@@ -842,9 +842,9 @@ const ReadingRecordText kU9324toU976F[] = {
     {L"y\u01D4n", L"Y\u01D4n", L"Y\u01D3N", L"\u3129\u3123\u02C7", "9", "YUN3,09;"},  // U+9668
     {L"xi\u01CEn", L"Xi\u01CEn", L"XI\u01CDN", L"\u3112\u3127\u3122\u02C7", "9", "XIAN3,09;"},  // U+9669
     {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "10", "PEI2,10;"},  // U+966A
-    {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "10", "PEI2,10;"},  // U+966B
+    {L"f\u00E8i", L"F\u00E8i", L"F\u00C8I", L"\u3108\u311F\u02CB", "10", "FEI4,10;"},  // U+966B
     {L"z\u014Du", L"Z\u014Du", L"Z\u014CU", L"\u3117\u3121", "10", "ZOU1,10;"},  // U+966C
-    {L"y\u012B", L"Y\u012B", L"Y\u012A", L"\u3127", "10", "YI1,10;"},  // U+966D
+    {L"y\u00EC", L"Y\u00EC", L"Y\u00CC", L"\u3127\u02CB", "10", "YI4,10;"},  // U+966D
     {L"du\u00EC", L"Du\u00EC", L"DU\u00CC", L"\u3109\u3128\u311F\u02CB", "10", "DUI4,10;"},  // U+966E
     {L"l\u00FAn", L"L\u00FAn", L"L\u00DAN", L"\u310C\u3128\u3123\u02CA", "10", "LUN2,10;"},  // U+966F
     {L"y\u012Bn", L"Y\u012Bn", L"Y\u012AN", L"\u3127\u3123", "10", "YIN1,10;"},  // U+9670

@@ -552,7 +552,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"m\u00E1n", L"M\u00E1n", L"M\u00C1N", L"\u3107\u3122\u02CA", "14", "MAN2,14;"},  // U+9992
     {L"s\u01CEn", L"S\u01CEn", L"S\u01CDN", L"\u3119\u3122\u02C7", "15", "SAN3,15;"},  // U+9993
     {L"zhu\u00E0n", L"Zhu\u00E0n", L"ZHU\u00C0N", L"\u3113\u3128\u3122\u02CB", "15", "ZHUAN4,15;"},  // U+9994
-    {L"n\u01CEng", L"N\u01CEng", L"N\u01CDNG", L"\u310B\u3124\u02C7", "25", "NANG3,25;"},  // U+9995
+    {L"n\u00E1ng", L"N\u00E1ng", L"N\u00C1NG", L"\u310B\u3124\u02CA", "25", "NANG2,25;"},  // U+9995
     {L"sh\u01D2u", L"Sh\u01D2u", L"SH\u01D1U", L"\u3115\u3121\u02C7", "9", "SHOU3,09;"},  // U+9996
     {L"ku\u00ED", L"Ku\u00ED", L"KU\u00CD", L"\u310E\u3128\u311F\u02CA", "11", "KUI2,11;"},  // U+9997
     {L"gu\u00F3", L"Gu\u00F3", L"GU\u00D3", L"\u310D\u3128\u311B\u02CA", "17", "GUO2,17;"},  // U+9998
@@ -608,7 +608,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"p\u01D2", L"P\u01D2", L"P\u01D1", L"\u3106\u311B\u02C7", "15", "PO3,15;"},  // U+99CA
     {L"zh\u0101o", L"Zh\u0101o", L"ZH\u0100O", L"\u3113\u3120", "15", "ZHAO1,15;"},  // U+99CB
     {L"yu\u0101n", L"Yu\u0101n", L"YU\u0100N", L"\u3129\u3122", "15", "YUAN1,15;"},  // U+99CC
-    {L"p\u00E9i", L"P\u00E9i", L"P\u00C9I", L"\u3106\u311F\u02CA", "15", "PEI2,15;"},  // U+99CD
+    {L"p\u0113ng", L"P\u0113ng", L"P\u0112NG", L"\u3106\u3125", "15", "PENG1,15;"},  // U+99CD
     {L"zh\u00F2u", L"Zh\u00F2u", L"ZH\u00D2U", L"\u3113\u3121\u02CB", "15", "ZHOU4,15;"},  // U+99CE
     {L"j\u00F9", L"J\u00F9", L"J\u00D9", L"\u3110\u3129\u02CB", "14", "JU4,14;"},  // U+99CF
     {L"zh\u00F9", L"Zh\u00F9", L"ZH\u00D9", L"\u3113\u3128\u02CB", "15", "ZHU4,15;"},  // U+99D0
@@ -618,7 +618,7 @@ const ReadingRecordText kU9770toU9BBB[] = {
     {L"z\u01CEng", L"Z\u01CEng", L"Z\u01CDNG", L"\u3117\u3124\u02C7", "15", "ZANG3,15;"},  // U+99D4
     {L"ji\u00E0", L"Ji\u00E0", L"JI\u00C0", L"\u3110\u3127\u311A\u02CB", "15", "JIA4,15;"},  // U+99D5
     {L"l\u00EDng", L"L\u00EDng", L"L\u00CDNG", L"\u310C\u3127\u3125\u02CA", "15", "LING2,15;"},  // U+99D6
-    {L"zh\u0113n", L"Zh\u0113n", L"ZH\u0112N", L"\u3113\u3123", "15", "ZHEN1,15;"},  // U+99D7
+    {L"zh\u011Bn", L"Zh\u011Bn", L"ZH\u011AN", L"\u3113\u3123\u02C7", "15", "ZHEN3,15;"},  // U+99D7
     {L"t\u00E1i", L"T\u00E1i", L"T\u00C1I", L"\u3109\u311E\u02CB", "15", "TAI2,15;"},  // U+99D8
     {L"f\u00F9", L"F\u00F9", L"F\u00D9", L"\u3108\u3128\u02CB", "15", "FU4,15;"},  // U+99D9
     {L"y\u01CEng", L"Y\u01CEng", L"Y\u01CDNG", L"\u3127\u3124\u02C7", "15", "YANG3,15;"},  // U+99DA

@@ -219,16 +219,18 @@ class EverydayReadingTest(unittest.TestCase):
         return rules
 
     def test_the_evidence_decides_in_its_order_among_the_standard_readings(self):
-        def han(readings, standard=(), pinlu=None, forms=(), traditional=(), simplified=(), modern=()):
+        def han(readings, standard=(), pinlu=None, forms=(), traditional=(), simplified=(), modern=(), mandarin=()):
             h = reading_unihan.Han()
             h.readings, h.standard, h.standard_forms = list(readings), list(standard), list(forms)
+            h.mandarin = list(mandarin)
             h.pinlu, h.traditional, h.simplified = dict(pinlu or {}), list(traditional), list(simplified)
             h.traditional_only, h.modern = bool(simplified), list(modern)
             return h
 
         sources = reading_sources.Sources()
         sources.toned_shares = {0x4E02: {("ta", 4): 50.0, ("tuo", 4): 50.0},
-                                0x4E10: {("xin", 1): 131.0, ("shen", 1): 69.0}, 0x4E17: {("zhuang", 4): 178.0}}
+                                0x4E10: {("xin", 1): 131.0, ("shen", 1): 69.0}, 0x4E17: {("zhuang", 4): 178.0},
+                                0x4E1F: {("zha", 2): 83.0, ("ya", 4): 61.0}, 0x4E20: {("le", 4): 186.0, ("lei", 1): 14.0}}
         sources.toneless_shares = {0x4E02: {"ta": 1.0, "tuo": 99.0}}
         sources.toned_words = {0x4E04: {("shan", 1): 1820, ("zha", 4): 4629}, 0x4E06: {("shi", 4): 9},
                                0x4E15: {("yong", 4): 6312, ("yong", 1): 3156},
@@ -238,10 +240,11 @@ class EverydayReadingTest(unittest.TestCase):
         words.simplified = {0x4E05: {("zha", 4): 161, ("shan", 1): 19}, 0x4E10: {("shen", 1): 76},
                             0x4E11: {("qie", 2): 335, ("jia", 1): 137}, 0x4E12: {("bo", 2): 3437, ("bao", 2): 349},
                             0x4E15: {("yong", 1): 1243, ("yong", 4): 130}, 0x4E16: {("yuan", 4): 3},
-                            0x4E17: {("chuang", 2): 32}, 0x4E18: {("xi", 5): 9546, ("xi", 3): 700, ("xi", 1): 300}}
+                            0x4E17: {("chuang", 2): 32}, 0x4E18: {("xi", 5): 9546, ("xi", 3): 700, ("xi", 1): 300},
+                            0x4E1F: {("ya", 4): 201, ("zha", 2): 161}, 0x4E20: {("le", 4): 900, ("lei", 1): 114}}
         words.traditional = {0x4E13: {("jin", 4): 900, ("jin", 3): 800}}
         words.uses = {0x4E05: 1005, 0x4E10: 89, 0x4E11: 978, 0x4E12: 8173, 0x4E15: 2562, 0x4E16: 437, 0x4E17: 816,
-                      0x4E18: 2000}
+                      0x4E18: 2000, 0x4E1F: 897, 0x4E20: 10932}
         unihan = {
             # The standard gives only nà: the counted ne is no candidate.
             0x4E00: han(["nà", "nè", "ne"], ["nà"], {("ne", 5): 2307, ("na", 4): 13}),
@@ -270,9 +273,18 @@ class EverydayReadingTest(unittest.TestCase):
             # A near tie passes on: the vocabulary's 5,764 to 5,669 decides nothing, the words are too few to decide
             # clearly but decide before it.
             0x4E16: han(["yuàn", "yuán"], ["yuán", "yuàn"]),
-            # Traditional text writes a simplified character as its traditional form: that form's vocabulary words
-            # speak for it (噦 for 哕), its own there do not.
-            0x4E1D: han(["huì", "yuě"], ["huì", "yuě"], traditional=[0x4E1E]),
+            # The vocabulary is traditional text: it speaks for a traditional character (噦), never for the simplified
+            # form traditional text writes another way (哕), which its own dictionaries decide.
+            0x4E1D: han(["huì", "yuě"], ["huì", "yuě"], traditional=[0x4E1E], mandarin=["huì"]),
+            0x4E1E: han(["huì", "yuě"], simplified=[0x4E1D], mandarin=["huì"]),
+            # The stated shares never decide against its own dictionaries and its counts together (轧: thin counts yà
+            # 21, words near a tie), unless its words side with them (勒: lè 900 to 114 in words, 9 % of its uses).
+            0x4E1F: han(["yà", "zhá"], ["yà", "zhá"], {("ya", 4): 21}, mandarin=["yà"]),
+            0x4E20: han(["lēi", "lè"], ["lè", "lēi"], {("lei", 1): 13}, mandarin=["lēi"], modern=["lè", "lēi"]),
+            # Where no evidence decides, its own dictionaries do: kMandarin's first where a standard dictionary gives
+            # it too, else kXHC1983's order, else Unihan's.
+            0x4E21: han(["tāng", "táng"], ["tāng", "táng"], modern=["táng", "tāng"], mandarin=["tāng"]),
+            0x4E22: han(["shī", "tā", "tuó"], ["tā", "tuó"], modern=["tuó", "tā"], mandarin=["shī"]),
             # Words that are a small part of a character's uses decide after the stated shares.
             0x4E17: han(["chuáng", "zhuàng"], ["chuáng", "zhuàng"]),
             # A neutral tone inside a word (东西 dōngxi) is no evidence for a character without a neutral reading.
@@ -306,7 +318,11 @@ class EverydayReadingTest(unittest.TestCase):
                 0x4E12: ("báo", "the corpus counts" + clear),
                 0x4E16: ("yuàn", "the words of simplified text"),
                 0x4E17: ("zhuàng", "the shares the input-method tables state"),
-                0x4E1D: ("yuě", "the word counts of the input-method tables"),
+                0x4E1D: ("huì", reading_frequency.DICTIONARIES),
+                0x4E1E: ("yuě", "the word counts of the input-method tables"),
+                0x4E1F: ("yà", "the corpus counts (thin)"),
+                0x4E20: ("lè", "the shares the input-method tables state"),
+                0x4E21: ("tāng", reading_frequency.DICTIONARIES), 0x4E22: ("tuó", reading_frequency.DICTIONARIES),
                 0x4E18: ("xǐ", "the words of simplified text" + clear),
                 0x4E19: ("jì", "the dictionaries' order"), 0x4E13: ("jìn", "the dictionaries' order"),
                 0x4E1B: ("jǐn", "the dictionaries' order"), 0x4E1C: ("jìn", "the dictionaries' order")}
@@ -317,6 +333,17 @@ class EverydayReadingTest(unittest.TestCase):
         self.assertEqual(rules.considered(0x4E1C), ["jìn", "jǐn"])
         # Its own words, in traditional spelling, count; the corpus counts of its merged form do not.
         self.assertEqual(rules.evidence(0x4E13, "jìn"), (0, 900, 0, 0))
+
+    def test_a_semantic_variant_only_dictionaries_of_cantonese_link_gives_no_reading(self):
+        # 踁 is linked to 硜 (simplified 硁, kēng) by a Cantonese dictionary alone; 綉 to 繡 (绣, xiù) by others too.
+        fields = {0x4E00: {"kSemanticVariant": "U+4E01<kMeyerWempe"}, 0x4E01: {"kSimplifiedVariant": "U+4E02"},
+                  0x4E02: {"kTGHZ2013": "197.120:kēng"},
+                  0x4E03: {"kSemanticVariant": "U+4E04<kHKGlyph,kLau,kMatthews:T,kMeyerWempe"},
+                  0x4E04: {"kSimplifiedVariant": "U+4E05"}, 0x4E05: {"kTGHZ2013": "1.1:xiù"},
+                  0x4E06: {"kSemanticVariant": "U+4E02<kLau:T,kCowles U+4E05"}}
+        cases = {0x4E00: [], 0x4E03: [(0x4E05, ["xiù"])], 0x4E06: [(0x4E05, ["xiù"])]}
+        for cp, want in cases.items():
+            self.assertEqual(reading_unihan._standard_forms(cp, fields), want, "U+%04X" % cp)
 
     def test_each_source_ranks_its_own_characters_and_a_form_takes_its_rank(self):
         def han(simplified=(), traditional=()):
@@ -355,7 +382,8 @@ class EverydayReadingTest(unittest.TestCase):
                 "都": "dōu", "还": "hái", "行": "xíng", "重": "zhòng", "峙": "zhì", "戌": "xū", "殷": "yīn",
                 "佣": "yōng", "厶": "sī", "莘": "shēn", "媛": "yuàn", "绷": "bēng", "咳": "ké", "盡": "jìn", "儘": "jǐn",
                 "跡": "jì", "績": "jì", "茄": "qié", "鏖": "áo", "埽": "sào", "懣": "mèn", "薄": "báo", "豁": "huō",
-                "佛": "fú", "卹": "xù", "佔": "zhàn", "冯": "féng", "幢": "zhuàng", "贾": "jiǎ"}
+                "佛": "fú", "卹": "xù", "佔": "zhàn", "冯": "féng", "幢": "zhuàng", "贾": "jiǎ", "轧": "yà", "軋": "yà",
+                "馕": "náng", "踁": "jìng", "俟": "sì", "藉": "jiè", "勒": "lè"}
         self.assertEqual({ch: rules.everyday(ord(ch))[0] for ch in want}, want)
 
 
