@@ -9,9 +9,12 @@ simplified character and in traditional ones for a traditional form, with the co
 a proper noun (a capitalised syllable) counts for nothing, nor does a neutral tone inside a word unless the
 character's dictionary entry reads it in the neutral tone (a light-tone particle). Where the words clearly support
 one reading (two thirds of their weight, WORD_SHARE, and at least WORD_WEIGHT of it), field 0 of the committed table is that
-reading, or a stated value, or a move dictionary/data/choices.txt names with the list or figure that forces it, or
-a line of the reviewed exceptions file dictionary/data/reading-exceptions.tsv, which gives its evidence. Every line
-of that file names a character the words clearly read otherwise, with the reading the table has.
+reading; where its words weigh less than WORD_WEIGHT (no or thin words), it is the first reading one of the
+character's own dictionaries gives (kMandarin, kTGHZ2013 or kXHC1983; for a traditional form they lack, the standard
+dictionaries' first of its simplified form); else (a stated value, a move dictionary/data/choices.txt names with the
+list or figure that forces it) a line of the reviewed exceptions file dictionary/data/reading-exceptions.tsv, which
+gives its evidence. Every line of that file names a character whose words or own dictionaries read it otherwise,
+with the reading the table has.
 
 Run as a script it exits 77 (skipped) when the Unicode Han database or the word lists are not installed, and fails
 instead where the environment says it runs in CI (CI=true)."""
@@ -196,16 +199,32 @@ def load_exceptions(path=EXCEPTIONS):
 
 class Evidence:
     """What the guard reads: words (simplified, traditional: cp -> {(syllable, tone): weight}), particles (cp -> the
-    syllables its standard entry reads in the neutral tone) and traditional (the characters simplified text does not
-    write)."""
+    syllables its standard entry reads in the neutral tone), traditional (the characters simplified text does not
+    write) and firsts (cp -> the first readings its own dictionaries give)."""
 
-    def __init__(self, words, particles, traditional):
+    def __init__(self, words, particles, traditional, firsts=None):
         self.words, self.particles, self.traditional = words, particles, traditional
+        self.firsts = firsts or {}
+
+    def weights(self, cp):
+        weights = self.words[1 if cp in self.traditional else 0].get(cp, {})
+        particle = self.particles.get(cp, set())
+        return {k: w for k, w in weights.items() if k[1] != 5 or k[0] in particle}
 
     def clear(self, cp):
         """The reading the words clearly support for cp, or None."""
-        weights = self.words[1 if cp in self.traditional else 0].get(cp, {})
-        return clear_reading(weights, self.particles.get(cp, set()))
+        return clear_reading(self.weights(cp), set())
+
+    def expected(self, cp):
+        """(readings, why) that cp's field 0 must be one of: the one its words clearly support; where its words are
+        thin, the first readings of its own dictionaries; None where neither says (ample words split)."""
+        clear = self.clear(cp)
+        if clear is not None:
+            return {clear}, "its words clearly read it %r" % clear
+        if sum(self.weights(cp).values()) < WORD_WEIGHT and self.firsts.get(cp):
+            return self.firsts[cp], "its words are thin and its own dictionaries read it first %s" % (
+                " or ".join(repr(r) for r in sorted(self.firsts[cp])))
+        return None
 
 
 def guard_faults(table, known, evidence, stated, moves, exceptions):
@@ -215,31 +234,52 @@ def guard_faults(table, known, evidence, stated, moves, exceptions):
     out = []
     supported = {}
     for cp in sorted(known):
-        clear = evidence.clear(cp)
-        if clear is None or table[cp][0] == clear:
+        expected = evidence.expected(cp)
+        if expected is None or table[cp][0] in expected[0]:
             continue
-        supported[cp] = clear
+        supported[cp] = expected
         if cp in stated or moves.get(cp) == table[cp][0] or cp in exceptions:
             continue
-        out.append("U+%04X %s reads %r; its words clearly read it %r" % (cp, chr(cp), table[cp][0], clear))
+        out.append("U+%04X %s reads %r; %s" % (cp, chr(cp), table[cp][0], expected[1]))
     for cp, (pinyin, _) in sorted(exceptions.items()):
         if cp not in supported:
-            out.append("U+%04X %s: the exceptions file names it, but its words do not clearly read it otherwise"
-                       % (cp, chr(cp)))
+            out.append("U+%04X %s: the exceptions file names it, but neither its words nor its own dictionaries "
+                       "read it otherwise" % (cp, chr(cp)))
         elif table[cp][0] != pinyin:
             out.append("U+%04X %s: the exceptions file gives %r, the table %r" % (cp, chr(cp), pinyin, table[cp][0]))
+    return out
+
+
+def dictionary_firsts(fields, cp, simplified):
+    """The first readings cp's own dictionaries give (kMandarin, kTGHZ2013, kXHC1983, each in the order written);
+    where it lacks both standard dictionaries, also those they give its simplified forms first. fields: cp ->
+    {key: value} of Unihan_Readings."""
+    def firsts(c, keys):
+        out = set()
+        for key in keys:
+            entries = fields.get(c, {}).get(key, "").split()
+            if entries:
+                out.add(entries[0].split(":")[-1].split(",")[0])
+        return out
+
+    standard = ("kTGHZ2013", "kXHC1983")
+    out = firsts(cp, ("kMandarin",) + standard)
+    if not firsts(cp, standard):
+        for form in simplified:
+            out |= firsts(form, standard)
     return out
 
 
 def load_evidence(known):
     """The guard's Evidence for the known characters: their words; the syllables each one's standard dictionary
     entry reads in the neutral tone (kTGHZ2013, else its simplified form's); the characters simplified text does
-    not write."""
-    readings = unihan("Unihan_Readings.txt.bz2", {"kTGHZ2013"})
+    not write; the first readings of their own dictionaries."""
+    readings = unihan("Unihan_Readings.txt.bz2", {"kTGHZ2013", "kMandarin", "kXHC1983"})
     variants = unihan("Unihan_Variants.txt.bz2", {"kSimplifiedVariant"})
-    particles, traditional = {}, set()
+    particles, traditional, firsts = {}, set(), {}
     for cp in known:
         simplified = code_points(variants.get(cp, {}).get("kSimplifiedVariant", ""))
+        firsts[cp] = dictionary_firsts(readings, cp, [c for c in simplified if c != cp])
         if simplified and cp not in simplified:
             traditional.add(cp)
         for c in [cp] + simplified:
@@ -248,7 +288,7 @@ def load_evidence(known):
                 particles[cp] = {r for entry in value.split() for r in entry.split(":")[1].split(",")
                                  if not any(m in unicodedata.normalize("NFD", r) for m in TONES)}
                 break
-    return Evidence(word_readings(), particles, traditional)
+    return Evidence(word_readings(), particles, traditional, firsts)
 
 
 @unittest.skipUnless(all(os.path.exists(p) for p in DATA), "the Unicode Han database or the word lists are absent")
@@ -283,9 +323,17 @@ class ReadingGuardTest(unittest.TestCase):
         trace = ord("跡")
         table[trace] = ["jī"] + table[trace][1:]
         self.assertIn("its words clearly read it 'jì'", guard_faults(table, {trace: 1}, self.evidence, set(), {}, {})[0])
+        # A character without words reads the first reading of one of its own dictionaries: 馕 náng (kMandarin,
+        # kTGHZ2013 and kXHC1983 all give it first), not nǎng.
+        bread = ord("馕")
+        table[bread] = ["nǎng"] + table[bread][1:]
+        self.assertIn("its own dictionaries read it first 'náng'",
+                      guard_faults(table, {bread: 2}, self.evidence, set(), {}, {})[0])
+        table[bread] = ["náng"] + table[bread][1:]
+        self.assertEqual(guard_faults(table, {bread: 2}, self.evidence, set(), {}, {}), [])
         # An exception whose reading the table does not hold, or that the words do not contradict, is stale.
         self.assertIn("gives 'jiǎ'", guard_faults(*args, set(), {}, {cp: ("jiǎ", "evidence")})[0])
-        self.assertIn("do not clearly read it otherwise",
+        self.assertIn("neither its words nor its own dictionaries read it otherwise",
                       guard_faults(self.table, {cp: 1}, self.evidence, set(), {}, {cp: ("qié", "e")})[0])
 
     def test_clear_support_needs_weight_and_a_share_and_skips_light_tones(self):
