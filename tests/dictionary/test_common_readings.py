@@ -229,6 +229,11 @@ EXPECTED = [("丶", "zhǔ"), ("屶", "huì"), ("肋", "lèi"), ("墬", "dì"), (
             ("夏", "xià"), ("肉", "ròu"), ("點", "diǎn"), ("橋", "qiáo"), ("共", "gòng"), ("哇", "wā"), ("婀", "ē"),
             ("伉", "kàng"), ("呶", "náo"), ("奘", "zàng"), ("醮", "jiào"), ("槁", "gǎo"), ("蛄", "gū"), ("蝈", "guō"),
             ("谝", "piǎn"), ("龃", "jǔ"), ("受", "shòu"), ("块", "kuài"), ("坑", "kēng"), ("咸", "xián")]
+# Read as their own dictionaries give them where use does not clearly decide, with the zhuyin of that reading: not
+# as the input-method shares (轧 zhá), the traditional-text vocabulary (馕 nǎng) or a variant linked only by a
+# Cantonese dictionary (踁 kēng) would have them; and 勒 lè, whose words side with the shares.
+OWN_DICTIONARIES = [("轧", "yà", "ㄧㄚˋ"), ("軋", "yà", "ㄧㄚˋ"), ("馕", "náng", "ㄋㄤˊ"), ("踁", "jìng", "ㄐㄧㄥˋ"),
+                    ("勒", "lè", "ㄌㄜˋ")]
 
 
 class CommonReadingsTest(unittest.TestCase):
@@ -357,6 +362,8 @@ class CommonReadingsTest(unittest.TestCase):
         for char, pinyin in EXPECTED:
             record = table[ord(char)]
             self.assertEqual((record[0], record[3]), (pinyin, rr.transcribe(pinyin)), char)
+        for char, pinyin, zhuyin in OWN_DICTIONARIES:
+            self.assertEqual((table[ord(char)][0], table[ord(char)][3]), (pinyin, zhuyin), char)
 
 
 if __name__ == "__main__":

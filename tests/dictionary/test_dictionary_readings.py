@@ -6,21 +6,23 @@ This check shares no rule with the generator. For each record whose reading no s
     reading) or with the complete list that forced it;
   * where Unihan gives it no corpus counts (kHanyuPinlu), it is a reading the current standard dictionary
     (kTGHZ2013) gives it or, where it lacks the character, its simplified form (kXHC1983's for a form that stands
-    for several), kXHC1983, or its semantic variant; where none gives it, the dictionaries' first reading (the first of kMandarin or of kHanyuPinyin), unless choices.txt
-    names the evidence that put another first or the list, bound, departure or count that moved it;
+    for several), kXHC1983, or its semantic variant (a link only dictionaries of Cantonese make excepted); where
+    none gives it, the dictionaries' first reading (the first of kMandarin or of kHanyuPinyin); and among those the
+    one expected by this check's own rules (expected_readings): a reviewed exception's, the one its corpus counts or
+    its words clearly support, the standard's only one, or, where its words are thin, one its own dictionaries give
+    first, unless choices.txt names the evidence that put another of the standard's first or the list, bound,
+    departure or count that moved it;
   * a common, everyday or frequent character (corpus counts; an input-method weight of 50 or more; a kFrequency
     or kGradeLevel) reads a reading that its words in the input-method tables or the standard dictionary give
     it, where they give any, unless choices.txt names the complete list that forced another or, for a move only
     for a count, the required figure stated over its ranges that forced it;
   * the characters the published ranking (dictionary/data/ranked.txt) puts among its 5,000 most used that the
-    table moves off their everyday values only for a count are exactly those choices.txt names so, each with the
-    required figure stated over its ranges that forced it. The everyday values are worked out here anew: the
-    pinyin among the readings the standard dictionaries give it or its simplified form (or Unihan's) by ample and
-    clear corpus counts, then clear words of simplified text (read by test_reading_guard.py), then, where no near
-    tie, ample counts, the shares the input-method tables state, thin counts, the words and the input-method
-    tables' words weighted by the vocabulary's counts (of the characters traditional text writes for it), then
-    Unihan's order; Unihan's first stroke count; the
-    standard zhuyin.
+    table moves off the readings expected here or off Unihan's first stroke count or the standard zhuyin only for a
+    count are exactly those choices.txt names so, each with the required figure stated over its ranges that forced
+    it.
+The expected readings are worked out by rules the generator does not share: clear support is two thirds of the
+counted uses (COUNT_SHARE, COUNT_USES) or of the words' weight (test_reading_guard.py), and a character whose words
+are thin is held to its own dictionaries' first readings, not to any order of evidence.
 
 Run as a script it exits 77 (skipped) when the Unicode Han database is not installed, and fails instead where the
 environment says it runs in CI (CI=true)."""
@@ -119,11 +121,11 @@ def named_in_choices(text):
     return out
 
 
-def faults(table, stated, dictionaries, choices, variants=None, everyday=None):
-    """One line per record whose reading breaks the first two rules above (everyday: cp -> the everyday reading
-    worked out anew, which a character the standard dictionary gives several readings must take)."""
+def faults(table, stated, dictionaries, choices, variants=None, expected=None):
+    """One line per record whose reading breaks the first two rules above (expected: cp -> the readings worked out
+    here that it must take, expected_readings)."""
     named = named_in_choices(choices)
-    variants, everyday = variants or {}, everyday or {}
+    variants, expected = variants or {}, expected or {}
     out = []
     for cp in sorted(table):
         pinyin = table[cp][0]
@@ -136,9 +138,9 @@ def faults(table, stated, dictionaries, choices, variants=None, everyday=None):
                        % (cp, chr(cp), pinyin, " ".join(sorted(given)) or "none"))
             continue
         standard = standard_readings(cp, dictionaries, variants)
-        allowed = ([everyday[cp]] if cp in everyday else standard) or first_readings(fields)
+        allowed = expected.get(cp) or standard or first_readings(fields)
         if "kHanyuPinlu" not in fields and fields and pinyin not in allowed and cp not in named["moved"] \
-                and (standard or cp not in named["chosen"]):
+                and not (cp in named["chosen"] and (pinyin in standard or not standard)):
             out.append("U+%04X %s reads %r, not %s (%s), and choices.txt names nothing that chose or moved it"
                        % (cp, chr(cp), pinyin, "a reading the standard dictionary gives" if standard else
                           "the dictionaries' first reading", " ".join(sorted(allowed))))
@@ -158,6 +160,20 @@ def unihan_values(path, keys):
 
 def variants_of(values, cp, key):
     return [c for c in (int(v[2:].split("<")[0], 16) for v in values.get(cp, {}).get(key, "").split()) if c != cp]
+
+
+# Dictionaries of Cantonese: a semantic variant that only they link says nothing of a Mandarin reading.
+CANTONESE = {"kCowles", "kLau", "kMeyerWempe"}
+
+
+def mandarin_link(variants, cp, other):
+    """Whether a dictionary other than one of Cantonese links cp to its semantic variant other."""
+    for value in variants.get(cp, {}).get("kSemanticVariant", "").split():
+        code, _, sources = value.partition("<")
+        if int(code[2:], 16) == other:
+            named = {source.split(":")[0] for source in sources.split(",") if source}
+            return not named or not named <= CANTONESE
+    return True
 
 
 def own_readings(fields):
@@ -188,7 +204,7 @@ def standard_readings(cp, dictionaries, variants):
         return list(dict.fromkeys(fields.get("kXHC1983", []))) or [r for r in own if r in given] or given
     if fields.get("kXHC1983"):
         return list(dict.fromkeys(fields["kXHC1983"]))
-    semantic = variants_of(variants, cp, "kSemanticVariant")
+    semantic = [c for c in variants_of(variants, cp, "kSemanticVariant") if mandarin_link(variants, cp, c)]
     for form in semantic + [s for v in semantic for s in variants_of(variants, v, "kSimplifiedVariant")]:
         got = [r for r in own if r in dictionaries.get(form, {}).get("kTGHZ2013", [])]
         if got:
@@ -274,68 +290,36 @@ def load_counts(path=UNIHAN_READINGS):
     return out
 
 
-def everyday_pinyin(cp, dictionaries, variants, ime, counts, words=None):
-    """The everyday reading of cp worked out anew (module docstring); None without a reading."""
-    own = [r for r in own_readings(dictionaries.get(cp, {})) if r != "none"]
+# Counts clearly support a reading that has COUNT_SHARE of the counted uses of the standard's readings, where the
+# most counted has COUNT_USES at least.
+COUNT_SHARE = 2 / 3
+COUNT_USES = 50
+
+
+def expected_readings(cp, dictionaries, variants, evidence, counts, exceptions):
+    """The readings cp's field 0 is expected to be one of, by rules of this check alone: the one a reviewed exception
+    (reading-exceptions.tsv) gives; else the one its corpus counts clearly support (COUNT_SHARE of the counted uses
+    of the standard's readings, COUNT_USES at least), else the one its words clearly support (the guard's rule);
+    else the one reading the standard dictionary gives it or its forms, where it gives one; where its words are thin,
+    the first readings of its own dictionaries (the guard's dictionary_firsts) among the standard's; else the
+    readings the standard gives. None where none of them says anything."""
+    if cp in exceptions:
+        return {exceptions[cp][0]}
     standard = standard_readings(cp, dictionaries, variants)
-    if dictionaries.get(cp, {}).get("kTGHZ2013"):
-        cons = [r for r in own if r in standard] or own
-    else:
-        cons = standard or own
-    if not cons:
-        return None
-    simplified = variants_of(variants, cp, "kSimplifiedVariant")
-    traditional_only = bool(simplified) and cp not in [
-        int(v[2:].split("<")[0], 16) for v in variants.get(cp, {}).get("kSimplifiedVariant", "").split()]
-    merged = traditional_only and any(len(variants_of(variants, f, "kTraditionalVariant")) > 1 for f in simplified)
-    had = {tone_of(r) for r in cons}
-    counted = {} if merged else counts.get(cp, {})
-    simplified_words, traditional_words, uses = words or ({}, {}, {})
-    said_words = (traditional_words if traditional_only else simplified_words).get(cp, {})
-    # Traditional text writes a simplified character as each of its traditional forms.
-    written = [int(v[2:].split("<")[0], 16) for v in variants.get(cp, {}).get("kTraditionalVariant", "").split()]
-
-    def evidence(r):
-        key = tone_of(r)
-        n = counted.get(key, 0) + (counted.get((key[0], 5), 0) if key[1] != 5 and (key[0], 5) not in had else 0)
-        share = ime[True][0].get(cp, {}).get(key, 0) + ime[False][0].get(cp, {}).get(key[0], 0)
-        vocab = sum(ime[True][1].get(f, {}).get(key, 0) + ime[False][1].get(f, {}).get(key[0], 0)
-                    for f in written or [cp])
-        return [n, said_words.get(key, 0), share, vocab]
-
-    said = {r: evidence(r) for r in cons}
-    used = max([uses.get(f, 0) for f in (simplified if traditional_only else [cp])] or [0])
-    # (evidence, how): counts ample and clear, words clear (a tenth of the uses), then no near tie: ample counts,
-    # shares, thin counts, words, vocabulary.
-    left = list(cons)
-    for k, how in ((0, "clear"), (1, "clear"), (0, "ample"), (2, "any"), (0, "thin"), (1, "any"), (3, "any")):
-        ranked = sorted(left, key=lambda r: (-said[r][k], cons.index(r)))
-        values = [said[r][k] for r in cons]
-        if len(ranked) < 2:
-            continue
-        if (k == 0 and how in ("clear", "ample") and max(values) < 30) or (
-                k == 1 and how == "clear" and sum(values) * 10 < used):
-            continue
-        top, second = said[ranked[0]][k], said[ranked[1]][k]
-        if top > 0 and top >= (1.8 if how == "clear" else 1.1) * second:
-            return ranked[0]
-        if how != "clear" and top > 0:
-            left = [r for r in ranked if said[r][k] > 0 and top < 1.1 * said[r][k]]
-    return min(left, key=cons.index)
-
-
-def load_words():
-    """(simplified words, traditional words, uses): cp -> {(syllable, tone): weight} of the words of simplified text
-    (read by the guard, test_reading_guard.py), and cp -> the summed count of every word of the word-frequency
-    dictionary that holds it."""
-    simplified, traditional = guard.word_readings()
-    uses = {}
-    for line in guard.member(guard.FREQUENCIES).splitlines():
-        cols = line.split(" ")
-        if len(cols) >= 2 and cols[1].isdigit():
-            for ch in cols[0]:
-                uses[ord(ch)] = uses.get(ord(ch), 0) + int(cols[1])
-    return simplified, traditional, uses
+    counted = {r: counts.get(cp, {}).get(tone_of(r), 0) for r in standard}
+    total = sum(counted.values())
+    if counted and total:
+        top = max(counted, key=lambda r: (counted[r], r))
+        if counted[top] >= COUNT_USES and counted[top] >= COUNT_SHARE * total:
+            return {top}
+    clear = evidence.clear(cp)
+    if clear is not None:
+        return {clear}
+    if len(set(standard)) == 1:
+        return set(standard)
+    if sum(evidence.weights(cp).values()) < guard.WORD_WEIGHT and evidence.firsts.get(cp):
+        return set(evidence.firsts[cp]) & set(standard) or set(evidence.firsts[cp])
+    return set(standard) or None
 
 
 def load_ranked(path=RANKED, top=TOP):
@@ -383,8 +367,8 @@ def forcing_faults(cp, line, stats):
         if cp not in stated.get((name, ranges, value), ())]
 
 
-def count_move_faults(table, stated, strokes_fixed, ranked, everyday, strokes, choices, stats):
-    """The characters of ranked whose record leaves its everyday pinyin (everyday: cp -> reading) or Unihan's first
+def count_move_faults(table, stated, strokes_fixed, ranked, expected, strokes, choices, stats):
+    """The characters of ranked whose record leaves its expected pinyin (expected: cp -> readings) or Unihan's first
     stroke count only for a count, set against those choices.txt names so: one line per difference, and per named
     line that does not name a required figure over its ranges as the one that forced it."""
     counted, listed = count_lines(choices)
@@ -395,7 +379,7 @@ def count_move_faults(table, stated, strokes_fixed, ranked, everyday, strokes, c
     for cp in sorted(ranked):
         if cp in stated or cp in listed or cp not in table:
             continue
-        moved = table[cp][0] != everyday.get(cp, table[cp][0]) or cp in departing or (
+        moved = table[cp][0] not in (expected.get(cp) or {table[cp][0]}) or cp in departing or (
             cp not in strokes_fixed and cp in strokes and table[cp][4] != str(strokes[cp]))
         if moved and cp not in counted:
             out.append("U+%04X %s moved (%s %s strokes), but choices.txt does not name it as moved for a count"
@@ -440,12 +424,12 @@ class DictionaryReadingsTest(unittest.TestCase):
         cls.variants = unihan_values(UNIHAN_VARIANTS, {"kSimplifiedVariant", "kSemanticVariant",
                                                        "kTraditionalVariant"})
         cls.ime = load_ime() if os.path.exists(os.path.join(RIME, "essay.txt")) else None
-        cls.words = load_words() if all(os.path.exists(p) for p in guard.DATA) else None
-        cls.everyday = {}
-        if cls.ime is not None and cls.words is not None:
-            counts = load_counts()
-            cls.everyday = {cp: everyday_pinyin(cp, cls.dictionaries, cls.variants, cls.ime, counts, cls.words)
-                            for cp in cls.dictionaries if standard_readings(cp, cls.dictionaries, cls.variants)}
+        cls.expected = {}
+        if all(os.path.exists(p) for p in guard.DATA):
+            evidence = guard.load_evidence(range(0x4E00, 0x9FA6))
+            counts, exceptions = load_counts(), guard.load_exceptions()
+            cls.expected = {cp: expected_readings(cp, cls.dictionaries, cls.variants, evidence, counts, exceptions)
+                            for cp in cls.dictionaries}
         cls.table = reading_stats.load_table(os.path.join(ROOT, "dictionary", "content"))
         cls.data = explicit_values.load(os.path.join(ROOT, "dictionary", "data", "explicit"))
         cls.stated = stated_records(cls.data)
@@ -453,7 +437,7 @@ class DictionaryReadingsTest(unittest.TestCase):
             cls.choices = f.read()
 
     def test_every_reading_not_stated_comes_from_a_dictionary(self):
-        found = faults(self.table, self.stated, self.dictionaries, self.choices, self.variants, self.everyday)
+        found = faults(self.table, self.stated, self.dictionaries, self.choices, self.variants, self.expected)
         self.assertEqual(found, [], "\n".join(found))
 
     @unittest.skipUnless(os.path.exists(os.path.join(RIME, "essay.txt")), "the input-method tables are not installed")
@@ -487,16 +471,14 @@ class DictionaryReadingsTest(unittest.TestCase):
     @unittest.skipUnless(os.path.exists(os.path.join(RIME, "essay.txt")) and all(os.path.exists(p) for p in guard.DATA),
                          "the input-method tables or the word lists are not installed")
     def test_the_most_used_characters_moved_for_a_count_are_named_with_the_figure(self):
-        counts = load_counts()
         ranked = load_ranked()
-        everyday = {cp: everyday_pinyin(cp, self.dictionaries, self.variants, self.ime, counts, self.words)
-                    for cp in ranked}
         strokes = {cp: int(got["kTotalStrokes"].split()[0])
                    for cp, got in unihan_values(UNIHAN_STROKES, {"kTotalStrokes"}).items()}
         data = self.data
         fixed = {cp for cp, field, _, _ in data.values if field in (4, 5)} | {
             cp for _, _, cps, _ in data.stroke_lists for cp in cps}
-        found = count_move_faults(self.table, self.stated, fixed, ranked, everyday, strokes, self.choices, data.stats)
+        found = count_move_faults(self.table, self.stated, fixed, ranked, self.expected, strokes, self.choices,
+                                  data.stats)
         self.assertEqual(found, [], "\n".join(found))
 
     def test_readings_people_type_are_caught(self):
@@ -507,8 +489,8 @@ class DictionaryReadingsTest(unittest.TestCase):
             lines.append("U+%04X pinyin %r (the toned input-method table) before Unihan's first, which carries "
                          "less than a tenth of the uses" % (cp, typed))
         choices = self.choices + "\n## Records whose everyday reading is not Unihan's first value\n" + "\n".join(lines)
-        before = set(faults(self.table, self.stated, self.dictionaries, self.choices, self.variants, self.everyday))
-        got = [line for line in faults(table, self.stated, self.dictionaries, choices, self.variants, self.everyday)
+        before = set(faults(self.table, self.stated, self.dictionaries, self.choices, self.variants, self.expected))
+        got = [line for line in faults(table, self.stated, self.dictionaries, choices, self.variants, self.expected)
                if line not in before]
         self.assertEqual(sorted(int(line[2:6], 16) for line in got), sorted(TYPED))
 
@@ -530,6 +512,31 @@ class DictionaryReadingsTest(unittest.TestCase):
             self.assertEqual(len(got), len(want), (text, got))
             for fault, part in zip(got, want):
                 self.assertIn(part, fault)
+
+    def test_expected_readings_follow_clear_use_else_the_own_dictionaries(self):
+        # 轧-like: thin counts (21) and no words leave it to its own dictionaries; ample counts or clear words decide;
+        # a reviewed exception names the one reading; a single standard reading is the one.
+        dictionaries = {0x4E00: {"kMandarin": ["yà"], "kTGHZ2013": ["yà", "zhá"], "kXHC1983": ["gá", "yà", "zhá"]},
+                        0x4E01: {"kMandarin": ["tòu"], "kHanyuPinyin": ["tòu", "xiù"]}, 0x4E02: {"kTGHZ2013": ["xiù"]}}
+        variants = {0x4E01: {"kSemanticVariant": "U+4E02<kMatthews"}}
+        firsts = {0x4E00: {"yà", "gá"}, 0x4E01: {"tòu"}}
+        split = {("ya", 4): 201, ("zha", 2): 161}
+        cases = [
+            (0x4E00, {}, {("ya", 4): 21}, {}, {"yà"}),
+            (0x4E00, split, {("ya", 4): 21}, {}, {"yà", "zhá"}),  # ample words, split: any the standard gives
+            (0x4E00, {("zha", 2): 300}, {("ya", 4): 21}, {}, {"zhá"}),
+            (0x4E00, split, {("zha", 2): 60, ("ya", 4): 21}, {}, {"zhá"}),
+            (0x4E00, {}, {}, {0x4E00: ("zhá", "evidence")}, {"zhá"}),
+            (0x4E01, {}, {}, {}, {"xiù"}),
+        ]
+        for cp, words, counted, exceptions, want in cases:
+            evidence = guard.Evidence(({cp: words}, {}), {}, set(), firsts)
+            got = expected_readings(cp, dictionaries, variants, evidence, {cp: counted}, exceptions)
+            self.assertEqual(got, want, (cp, words, counted, exceptions))
+        # A semantic variant only a Cantonese dictionary links gives no reading: its own dictionaries' first does.
+        variants[0x4E01]["kSemanticVariant"] = "U+4E02<kMeyerWempe"
+        evidence = guard.Evidence(({}, {}), {}, set(), firsts)
+        self.assertEqual(expected_readings(0x4E01, dictionaries, variants, evidence, {}, {}), {"tòu"})
 
     def test_a_named_move_or_variant_reading_is_accepted(self):
         fields = {0x4E36: {"kMandarin": ["zhǔ"]}}

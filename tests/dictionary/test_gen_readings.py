@@ -230,7 +230,8 @@ class EverydayReadingTest(unittest.TestCase):
         sources = reading_sources.Sources()
         sources.toned_shares = {0x4E02: {("ta", 4): 50.0, ("tuo", 4): 50.0},
                                 0x4E10: {("xin", 1): 131.0, ("shen", 1): 69.0}, 0x4E17: {("zhuang", 4): 178.0},
-                                0x4E1F: {("zha", 2): 83.0, ("ya", 4): 61.0}, 0x4E20: {("le", 4): 186.0, ("lei", 1): 14.0}}
+                                0x4E1F: {("zha", 2): 83.0, ("ya", 4): 61.0},
+                                0x4E20: {("le", 4): 186.0, ("lei", 1): 14.0}}
         sources.toneless_shares = {0x4E02: {"ta": 1.0, "tuo": 99.0}}
         sources.toned_words = {0x4E04: {("shan", 1): 1820, ("zha", 4): 4629}, 0x4E06: {("shi", 4): 9},
                                0x4E15: {("yong", 4): 6312, ("yong", 1): 3156},
