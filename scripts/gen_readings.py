@@ -22,8 +22,9 @@ from it. Every other pinyin (field 0) is a reading a dictionary field gives the 
 variants, and every other stroke count (field 4) a count of a Chinese form of its glyph. Its everyday pinyin is
 chosen among the readings the standard dictionaries give it or its simplified form by the evidence of use: ample
 and clear corpus counts, then clear words of simplified text, then the first of the corpus counts, the shares the
-input-method tables state, the words and the vocabulary's words that is no near tie, then Unihan's order
-(reading_frequency.py). A zhuyin (field 3) stated to depart in tone puts another tone
+input-method tables state (never against its own dictionaries and corpus counts together), the words and the
+vocabulary's words (for a character traditional text writes) that is no near tie, then its own dictionaries
+(kMandarin's first, else kXHC1983's order), then Unihan's order (reading_frequency.py). A zhuyin (field 3) stated to depart in tone puts another tone
 sign on the standard letters; one stated to depart in syllable spells another syllable a source gives the
 character. Among all tables built from these candidates that meet every required figure, the generator takes the
 one whose moves off the everyday values cost least, level by level of the General Standard table of characters
