@@ -40,6 +40,7 @@ EVIDENCE = ("the corpus counts", "the words of simplified text", "the shares the
             "the word counts of the input-method tables")
 DICTIONARIES = "its own dictionaries (kMandarin's first where a standard dictionary gives it, else kXHC1983's order)"
 ORDER = "the dictionaries' order"
+# The stated shares, in EVIDENCE: the one evidence held back where the character's own dictionaries and counts agree.
 SHARES = 2
 # The evidence that measures a reading's share of the uses (SourceRules.evidence_share), in the order it is asked.
 SHARE_ORDER = (0, 2, 1, 3)
