@@ -109,15 +109,18 @@ struct ShapedCharacter {
     double advance = 0;
     bool joined = false;
 };
-// The language text is set in, as a small number: 0 is Simplified Chinese (zh-Hans), what text is set in unless it
-// says otherwise; other languages are numbered as they are first named (at most 254 of them: the ones named after
-// those are set as Simplified Chinese). kAnyLanguage names none.
-using Language = std::uint8_t;
-inline constexpr Language kAnyLanguage = 255;
-// The language of a BCP 47 tag ("zh-Hant", "en"); an empty tag or "zh-Hans" is 0.
+// The language text is set in, as a number: 0 is Simplified Chinese (zh-Hans), what text is set in unless it says
+// otherwise; other languages are numbered as they are first named, each tag as BCP 47 compares tags (whatever the
+// case of its letters: "zh-hant" is "zh-Hant"), with no limit but the program's memory. kAnyLanguage names none.
+using Language = std::uint32_t;
+inline constexpr Language kAnyLanguage = 0xFFFFFFFF;
+// The language of a BCP 47 tag ("zh-Hant", "en"); an empty tag or "zh-Hans" (in any case) is 0.
 Language LanguageOf(std::string_view tag);
-// Its tag: "zh-Hans" for 0.
+// Its tag, its subtags in the case BCP 47 writes them ("zh-Hant", "zh-TW", "en"): "zh-Hans" for 0.
 std::string LanguageTag(Language language);
+// Whether text of the language sets ，。、：；！？ centred in their em boxes, across and down a vertical line, rather
+// than in a corner: Traditional Chinese (its script Hant; without a script, the regions TW, HK and MO).
+bool CentresMarks(Language language);
 
 // Shapes text with the face in a language (its forms for that language; punctuation and other characters of no
 // script of their own are shaped as Han, so that a Chinese face gives its Chinese forms): across (its kerning) or,
