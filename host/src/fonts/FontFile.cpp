@@ -694,6 +694,30 @@ public:
         return Unpacked(packed);
     }
 
+    // Whether the face's GSUB has vertical forms of its own (a `vert` or `vrt2` feature); without them, HarfBuzz sets
+    // a character down a vertical line in its vertical presentation form where the face has that.
+    bool HasVerticalFeature()
+    {
+        const std::lock_guard<std::mutex> lock(fShapingLock);
+        if (!fVerticalFeature) {
+            fVerticalFeature = false;
+            if (hb_font_t* font = HbFont()) {
+                hb_face_t* face = hb_font_get_face(font);
+                for (const hb_tag_t tag : {HB_TAG('v', 'e', 'r', 't'), HB_TAG('v', 'r', 't', '2')}) {
+                    const unsigned int scripts = hb_ot_layout_table_get_script_tags(face, HB_OT_TAG_GSUB, 0, nullptr, nullptr);
+                    for (unsigned int script = 0; script < scripts && !*fVerticalFeature; ++script) {
+                        const unsigned int languages = hb_ot_layout_script_get_language_tags(face, HB_OT_TAG_GSUB, script, 0, nullptr, nullptr);
+                        for (unsigned int language = 0; language <= languages && !*fVerticalFeature; ++language) {
+                            const unsigned int index = language < languages ? language : HB_OT_LAYOUT_DEFAULT_LANGUAGE_INDEX;
+                            if (hb_ot_layout_language_find_feature(face, HB_OT_TAG_GSUB, script, index, tag, nullptr)) fVerticalFeature = true;
+                        }
+                    }
+                }
+            }
+        }
+        return *fVerticalFeature;
+    }
+
     double VerticalOrigin(std::uint16_t glyph)
     {
         const std::lock_guard<std::mutex> lock(fShapingLock);
@@ -1006,6 +1030,7 @@ private:
     unsigned int fUnitsPerEm = 1000;
     double fUnit = 1.0 / 1000;  // one font unit at a font size of one unit
     std::optional<int> fVerticalMetrics;  // 1: the face has VORG or vmtx, -1: neither
+    std::optional<bool> fVerticalFeature;  // HasVerticalFeature, once found
     hb_buffer_t* fBuffer = nullptr;
     std::atomic<bool> fAscenderKnown{false};
     std::pair<double, double> fAscenderAndDescender;
@@ -1254,6 +1279,8 @@ ShapedCharacter ShapeAlone(const FontFace& face, char32_t c, bool vertical, Lang
 {
     return face.glyphs ? face.glyphs->ShapeAlone(c, vertical, language) : ShapedCharacter{};
 }
+
+bool HasVerticalFeature(const FontFace& face) { return face.glyphs && face.glyphs->HasVerticalFeature(); }
 
 double VerticalOrigin(const FontFace& face, std::uint16_t glyph) { return face.glyphs ? face.glyphs->VerticalOrigin(glyph) : 0.88; }
 

@@ -135,6 +135,9 @@ void Shape(const FontFace& face, std::u32string_view text, bool vertical, std::v
 // ideograph alone, and its thousands of them are looked up in a table rather than shaped over and over. Other
 // languages than Simplified Chinese are shaped as a text of one character.
 ShapedCharacter ShapeAlone(const FontFace& face, char32_t c, bool vertical, Language language = 0);
+// Whether the face has vertical forms of its own (a `vert` or `vrt2` feature). Shaping down a vertical line gives a
+// face without them the vertical presentation forms (U+FE10..) it has, as HarfBuzz does.
+bool HasVerticalFeature(const FontFace& face);
 // Where a glyph set upright down a vertical line has its em box: how far the box's top lies above the glyph's
 // baseline, at a font size of one unit (its vertical origin: the face's VORG, else its vmtx top side bearing over
 // the outline; without either, the top of the face's ideographic em box, from BASE, else OS/2).

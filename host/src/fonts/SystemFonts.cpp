@@ -95,7 +95,7 @@ private:
 struct Known {
     std::mutex lock;
     FcConfig* config = nullptr;  // null: fontconfig's own
-    std::map<Language, PreferredFonts> preferred;  // per language of text
+    std::map<std::string, PreferredFonts> preferred;  // per language of text, by fontconfig's name of it
     std::map<SystemFontFile, std::optional<FontFace>> faces;
     // Per language and character: its face in `faces` (or in `replaced`) with the low bit set (the bit alone:
     // none); a language's table made when first asked for. The first kLanguagesAtHand languages' tables are read
@@ -116,11 +116,10 @@ Known& KnownFonts()
 // The file of the system font chosen for the character in text of the language; null when none has it.
 const SystemFontFile* FileFor(Known& known, char32_t c, Language language)
 {
-    auto it = known.preferred.find(language);
+    std::string name = FontconfigLanguage(language);
+    auto it = known.preferred.find(name);
     if (it == known.preferred.end()) {
-        it = known.preferred.emplace(std::piecewise_construct, std::forward_as_tuple(language),
-                                     std::forward_as_tuple(known.config, FontconfigLanguage(language)))
-                 .first;
+        it = known.preferred.emplace(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(known.config, name)).first;
     }
     return it->second.For(c);
 }

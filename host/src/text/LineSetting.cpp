@@ -114,6 +114,10 @@ void SetUpright(const fonts::FontFace* face, const StretchStyle& s, std::u32stri
         const int32_t orientation = Orientation(c);
         const bool transformed = orientation == U_VO_TRANSFORMED_UPRIGHT || orientation == U_VO_TRANSFORMED_ROTATED;
         const bool centred = s.centredMarks && CentredMark(c);
+        // A face with no vertical forms of its own is shaped into the presentation forms it has: not for these.
+        if (centred && face && glyph != plain && glyph == fonts::NominalGlyph(*face, VerticalFormOf(c)) && !fonts::HasVerticalFeature(*face)) {
+            glyph = plain;
+        }
         if (transformed && glyph == plain && face && !centred) {
             if (const char32_t form = VerticalFormOf(c)) {
                 if (const uint16 formGlyph = fonts::NominalGlyph(*face, form)) glyph = formGlyph;
