@@ -498,7 +498,7 @@ private:
             return;
         }
         // As the composer set it: its glyph in the font its attributes name, or in the face that stands in for it.
-        const GlyphToDraw chosen = GlyphOf(drawn.font, drawn.character, drawn.glyph, drawn.standIn, drawn.standInGlyph);
+        const GlyphToDraw chosen = GlyphOf(drawn.font ? drawn.font->font.get() : nullptr, drawn.character, drawn.glyph, drawn.standIn, drawn.standInGlyph);
         if (cairo_font_face_t* face = chosen.font ? fFonts.Of(chosen.font) : fFonts.OfFace(chosen.face)) {
             fRun.Add(face, m, *drawn.colour, chosen.glyph, drawn.character, drawn.joined);
             return;

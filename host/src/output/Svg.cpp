@@ -226,7 +226,7 @@ public:
             // The face and glyph the composer chose: the font's outline, or a face that stands in for it drawn as its
             // outline where that is no glyph of the character's own (a vertical form, a variation sequence's, a form
             // of the text's language), else as text in that face's family, whose glyph for it is that one.
-            const GlyphToDraw drawn = GlyphOf(&font, s.character, s.glyph, s.standIn, s.standInGlyph);
+            const GlyphToDraw drawn = GlyphOf(font.font.get(), s.character, s.glyph, s.standIn, s.standInGlyph);
             std::optional<std::string> id = drawn.font                                                            ? fGlyphs.Use(drawn.font, drawn.glyph)
                                              : drawn.face && fonts::NominalGlyph(*drawn.face, s.character) != drawn.glyph ? fGlyphs.Use(*drawn.face, drawn.glyph)
                                                                                                                           : std::nullopt;
@@ -265,7 +265,7 @@ public:
     {
         const TextFont& font = *r.font;
         const std::string paint = FillAttribute(r);
-        const GlyphToDraw drawn = GlyphOf(&font, r.character, r.glyph, r.standIn, r.standInGlyph);
+        const GlyphToDraw drawn = GlyphOf(font.font.get(), r.character, r.glyph, r.standIn, r.standInGlyph);
         if (const auto id = drawn.font ? fGlyphs.Use(drawn.font, drawn.glyph) : std::nullopt) {
             if (id->empty()) return;
             fOut += Indent() + "<use class=\"ruby\" data-char=\"" + Character(r.character) + "\" xlink:href=\"#" + *id + "\" transform=\"" +

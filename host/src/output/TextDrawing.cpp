@@ -242,10 +242,12 @@ void LineView::PlaceGlyphs()
         const std::size_t end = r + 1 < fRuns.size() ? fRunStarts[r + 1] : fLine.glyphs.size();
         for (std::size_t i = fRunStarts[r]; i < end; ++i) {
             const ComposedGlyph& g = fLine.glyphs[i];
-            const uint16 glyph = !style || !style->Font() ? 0
-                                 : g.glyph                  ? g.glyph
-                                                            : fonts::GlyphOfCharacter(style->Font(), s->Lists().text[static_cast<std::size_t>(g.textIndex)]);
-            run.AddGlyph(g.textIndex, GlyphOrigin(fLine, g), g.advance, glyph);
+            // The glyph of the run's font every output draws; none where a face stood in for the font (a character
+            // the font lacks, or punctuation beside Chinese it lacks, which the outputs draw in that face).
+            const GlyphToDraw drawn = !style || !style->Font() ? GlyphToDraw{}
+                                                              : GlyphOf(style->Font(), s->Lists().text[static_cast<std::size_t>(g.textIndex)], g.glyph,
+                                                                        g.standIn, g.standInGlyph);
+            run.AddGlyph(g.textIndex, GlyphOrigin(fLine, g), g.advance, drawn.font ? drawn.glyph : uint16(0));
         }
     }
 }

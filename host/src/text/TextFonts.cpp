@@ -69,9 +69,8 @@ const TextFont& TextFonts::Find(int32 index)
     return *(fLast = &fKnown.emplace(std::move(values), std::move(font)).first->second);
 }
 
-GlyphToDraw GlyphOf(const TextFont* font, char32_t c, uint16 glyph, uint16 standIn, uint16 standInGlyph)
+GlyphToDraw GlyphOf(const IPMUnknown* named, char32_t c, uint16 glyph, uint16 standIn, uint16 standInGlyph)
 {
-    const IPMUnknown* named = font ? font->font.get() : nullptr;
     if (glyph && named) return {named, fonts::FaceOfFont(named), glyph};
     if (standIn) {
         const fonts::FontFace* face = fonts::StandInFace(standIn);

@@ -72,10 +72,10 @@ struct GlyphToDraw {
     const fonts::FontFace* face = nullptr;
     uint16 glyph = 0;
 };
-// The one place that reads what the composer set for a character (ComposedGlyph's `glyph`, `standIn` and
+// The one place that reads what the composer set for a character in the installed font `font` (ComposedGlyph's `glyph`, `standIn` and
 // `standInGlyph`) into the face and glyph every output draws: the font's glyph where it set one, else the glyph of
 // the face that stood in for the font; where it set neither (ruby, a number drawn in a line's place), the glyph the
 // font's character map gives the character.
-GlyphToDraw GlyphOf(const TextFont* font, char32_t c, uint16 glyph, uint16 standIn, uint16 standInGlyph);
+GlyphToDraw GlyphOf(const IPMUnknown* font, char32_t c, uint16 glyph, uint16 standIn, uint16 standInGlyph);
 
 }  // namespace host::doc
