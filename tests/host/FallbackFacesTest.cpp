@@ -3,6 +3,7 @@
 // Chinese text around it, down a vertical line the vertical forms of whichever face draws a character, variation
 // sequences in the glyphs the faces map them to, and text marked upright standing upright down a vertical line.
 // The system faces are Debian's fonts-noto-cjk (the install step installs them) and DejaVu.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,35 @@ TEST_F(FallbackFacesTest, DownAVerticalLineTraditionalChineseKeepsItsMarksCentre
             }
         }
     }
+}
+
+TEST_F(FallbackFacesTest, AcrossALineEachRunIsShapedInItsOwnLanguageThroughout)
+{
+    // Simplified Chinese, then Traditional Chinese after it on one line, in a Simplified face whose forms for
+    // Traditional Chinese centre its marks (the system's Noto Serif CJK, installed as a font folder): each mark takes
+    // its run's form, the first of a run and the last alike, whether set alone or in a stretch.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "galley-traditional-forms";
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(folder / "NotoSerifCJK-Regular.ttc");
+    std::filesystem::create_symlink("/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc", folder / "NotoSerifCJK-Regular.ttc");
+    d::SetFontFolder(driver, folder);
+    InterfacePtr<IPMUnknown> font(f::QueryInstalledFont("Noto Serif CJK SC", "Regular"));
+    const f::FontFace* face = f::FaceOfFont(font.get());
+    ASSERT_NE(face, nullptr);
+    const std::u32string text = U"\u4E2D\uFF0C\u4EBA\uFF0C\u8AAA\uFF1A\u300D\uFF0C\u4EBA\u3002";
+    const UID story = Story("\u4E2D\uFF0C\u4EBA\uFF0C\u8AAA\uFF1A\u300D\uFF0C\u4EBA\u3002");
+    styles.SetLocal(story, 0, 10, "font-family", std::to_string(d::AddDocumentFontFamily(driver, "Noto Serif CJK SC").Get()));
+    styles.SetLocal(story, 2, 10, "language", "zh-Hant");
+    const f::Language traditional = f::LanguageOf("zh-Hant");
+    const ComposedLine line = Line(story);
+    for (std::size_t k : {1, 3, 5, 7, 9}) {
+        SCOPED_TRACE(k);
+        const f::Language language = k < 2 ? 0 : traditional;
+        EXPECT_EQ(line.glyphs[k].glyph, f::ShapeAlone(*face, text[k], false, language).glyph);
+        EXPECT_NE(f::ShapeAlone(*face, text[k], false, traditional).glyph, f::ShapeAlone(*face, text[k], false, 0).glyph) << "the forms differ";
+    }
+    d::SetFontFolder(driver, "");
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(FallbackFacesTest, DownAVerticalLineACharacterNoFormIsGivenForKeepsItsOwnGlyph)
