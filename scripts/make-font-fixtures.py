@@ -28,6 +28,8 @@ PostScript name). The set covers:
   - "Galley Text" (tests/fixtures/text-font): the metrics the composer's shaping reads (see TEXT_GLYPHS);
   - "Galley Fixed" (tests/fixtures/fixed-font): one em for every East Asian wide or fullwidth character, half an
     em for the others, for the tests whose positions are worked out in ems (see build_fixed_font);
+  - "Galley Punct" (tests/fixtures/punct-font): Chinese punctuation with no vertical forms but two presentation
+    forms, small kana, and U+0000 mapped to .null, in a font that lacks most ideographs (see PUNCT_GLYPHS);
   - "Galley Extra" (tests/fixtures/system-font): three ideographs beyond the Basic Multilingual Plane that no other
     font here has, for the tests that make it the one system font (see EXTRA_GLYPHS); GalleyExtra.ttc holds it
     as the second font of a collection, after a Galley Sans Regular.
@@ -254,6 +256,56 @@ def build_extra_font():
     return fb.font
 
 
+# "Galley Punct" (tests/fixtures/punct-font): a Chinese text font that lacks most ideographs (a font folder that
+# lacks characters: 說 凍 頂 and the others are set in the system's faces), with no `vert` feature and no vertical
+# metrics, the vertical presentation forms ︐ (U+FE10) and ︓ (U+FE13) of ， and ：, small kana, the long vowel mark
+# and the fullwidth tilde with no vertical form at all, and U+0000 mapped to a `.null` glyph that draws nothing (the
+# TrueType convention). Ideographs are boxes of an em; punctuation sits low at the left across a line, its
+# presentation forms high at the right; the colon is two dots one above the other.
+PUNCT_GLYPHS = {
+    ".notdef": (None, 500), ".null": (0x0, 0), "space": (0x20, 250),
+    "uni4EBA": (0x4EBA, 1000), "uni597D": (0x597D, 1000), "uni8336": (0x8336, 1000), "uni5B8C": (0x5B8C, 1000),
+    "uni4E2D": (0x4E2D, 1000),
+    "uniFF0C": (0xFF0C, 1000), "uni3002": (0x3002, 1000), "uni3001": (0x3001, 1000), "uniFF1A": (0xFF1A, 1000),
+    "uniFF1B": (0xFF1B, 1000), "uniFF01": (0xFF01, 1000), "uniFF1F": (0xFF1F, 1000),
+    "uni300C": (0x300C, 1000), "uni300D": (0x300D, 1000), "uni201C": (0x201C, 1000), "uni201D": (0x201D, 1000),
+    "uni2026": (0x2026, 1000), "uniFE10": (0xFE10, 1000), "uniFE13": (0xFE13, 1000),
+    "uni3041": (0x3041, 1000), "uni3043": (0x3043, 1000), "uni30FC": (0x30FC, 1000), "uniFF5E": (0xFF5E, 1000),
+}
+PUNCT_BOXES = {
+    ".notdef": [(50, 0, 450, 700)], ".null": [], "space": [],
+    "uniFF0C": [(80, -120, 200, 120)], "uni3002": [(80, -100, 300, 120)], "uni3001": [(80, -100, 260, 100)],
+    "uniFF1A": [(120, 0, 240, 120), (120, 400, 240, 520)], "uniFF1B": [(120, -120, 240, 120), (120, 400, 240, 520)],
+    "uniFF01": [(440, 0, 560, 120), (440, 260, 560, 760)], "uniFF1F": [(400, 0, 520, 120), (300, 260, 700, 760)],
+    "uni300C": [(500, 300, 560, 800), (560, 740, 900, 800)], "uni300D": [(100, -80, 440, -20), (440, -80, 500, 420)],
+    "uni201C": [(600, 560, 700, 760), (780, 560, 880, 760)], "uni201D": [(120, 560, 220, 760), (300, 560, 400, 760)],
+    "uni2026": [(100, 300, 200, 400), (450, 300, 550, 400), (800, 300, 900, 400)],
+    "uniFE10": [(700, 560, 820, 800)], "uniFE13": [(440, 700, 560, 820), (440, 380, 560, 500)],
+    "uni3041": [(250, 0, 750, 500)], "uni3043": [(300, 0, 700, 600)], "uni30FC": [(100, 330, 900, 400)],
+    "uniFF5E": [(100, 300, 900, 420)],
+}
+
+
+def build_punct_font():
+    order = list(PUNCT_GLYPHS)
+    fb = FontBuilder(UPM, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({cp: g for g, (cp, _) in PUNCT_GLYPHS.items() if cp is not None})
+    glyphs = {}
+    for g in order:
+        pen = TTGlyphPen(None)
+        for x0, y0, x1, y1 in PUNCT_BOXES.get(g, [(40, -70, 960, 810)]):
+            pen.moveTo((x0, y0)); pen.lineTo((x0, y1)); pen.lineTo((x1, y1)); pen.lineTo((x1, y0)); pen.closePath()
+        glyphs[g] = pen.glyph()
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics({g: (PUNCT_GLYPHS[g][1], getattr(glyphs[g], "xMin", 0)) for g in order})
+    fb.setupHorizontalHeader(ascent=880, descent=-120)
+    fb.setupNameTable(names("Galley Punct", "Regular", "GalleyPunct-Regular"))
+    fb.setupOS2(sTypoAscender=880, sTypoDescender=-120, usWinAscent=880, usWinDescent=120)
+    fb.setupPost()
+    return fb.font
+
+
 # Stroke counts of the characters the stroke fonts cover, as the reading dictionary gives them.
 STROKES = {0x4E00: 1, 0x4E8C: 2, 0x6C38: 5, 0x706B: 4}
 # The characters each stroke family covers. U+706B is Kai family 1 but Song family 2, so that switching the
@@ -461,6 +513,8 @@ def main():
     build_text_font().save(os.path.join(out, "..", "text-font", "GalleyText-Regular.ttf"))
     os.makedirs(os.path.join(out, "..", "fixed-font"), exist_ok=True)
     build_fixed_font().save(os.path.join(out, "..", "fixed-font", "GalleyFixed-Regular.ttf"))
+    os.makedirs(os.path.join(out, "..", "punct-font"), exist_ok=True)
+    build_punct_font().save(os.path.join(out, "..", "punct-font", "GalleyPunct-Regular.ttf"))
     os.makedirs(os.path.join(out, "..", "system-font"), exist_ok=True)
     build_extra_font().save(os.path.join(out, "..", "system-font", "GalleyExtra-Regular.ttf"))
     # The same as the second font of a collection, after a Galley Sans Regular: a system font chosen from a

@@ -15,7 +15,8 @@ folder is given a place here: an unknown folder is never taken to be allowed.
 
 Inside the host, some folders are ordered too (HOST_ORDER): the style objects (host/src/styles) work on the document
 model, which holds the style model and is never to include them; attribute values and their objects
-(host/src/attributes) lie below both; and in the API the styles' headers may use the documents', not the reverse.
+(host/src/attributes) lie below both; in the API the styles' headers may use the documents', not the reverse; and the
+pages are drawn (host/src/output) from the text as it is set (host/src/text), which never includes the drawing.
 
 Includes are resolved to files as the compiler does: a quoted include relative to the including file first,
 then through the include directories; an angle-bracket include through the include directories only; `../`
@@ -66,6 +67,7 @@ HOST_ORDER = (
     ("host/src/attributes/", "host/src/document/"),
     ("host/src/attributes/", "host/src/styles/"),
     ("host/include/host/document/", "host/include/host/styles/"),
+    ("host/src/text/", "host/src/output/"),
 )
 
 

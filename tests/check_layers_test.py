@@ -24,6 +24,9 @@ TREE = {
     "host/src/styles/Style.h": '#pragma once\n#include "host/styles/Attributes.h"\n',
     "host/include/host/styles/Attributes.h": '#pragma once\n#include "host/document/Range.h"\n',
     "host/include/host/document/Range.h": "#pragma once\n",
+    # The pages are drawn from the text as it is set.
+    "host/src/text/Fonts.h": '#pragma once\n#include "host/src/document/Model.h"\n',
+    "host/src/output/Page.cpp": '#include "host/src/text/Fonts.h"\n',
     "host/driver/Driver.h": '#pragma once\n#include "document/Model.h"\n',
     "host/runner/Scenario.h": '#pragma once\n#include "host/driver/Driver.h"\n',
     "host/pluginframe/Frame.cpp": '#include "host/Base.h"\n',
@@ -149,6 +152,10 @@ class LayeringCheckTest(unittest.TestCase):
              {"host/include/host/document/Range.h": '#include "host/styles/Attributes.h"\n'}, None,
              'host/include/host/document/Range.h: includes "host/styles/Attributes.h" (host/include/host/styles/Attributes.h, '
              'host/include/host/styles/ is above host/include/host/document/)'),
+            ("setting text reaches the drawing through the host's include directory",
+             {"host/src/text/Fonts.cpp": '#include "output/Page.h"\n', "host/src/output/Page.h": "#pragma once\n"},
+             [("host/src/text/Fonts.cpp", ["host/src"])],
+             'host/src/text/Fonts.cpp: includes "output/Page.h" (host/src/output/Page.h, host/src/output/ is above host/src/text/)'),
         ]
         for name, files, compile_commands, expected in cases:
             with self.subTest(name):

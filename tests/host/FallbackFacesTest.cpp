@@ -3,12 +3,14 @@
 // Chinese text around it, down a vertical line the vertical forms of whichever face draws a character, variation
 // sequences in the glyphs the faces map them to, and text marked upright standing upright down a vertical line.
 // The system faces are Debian's fonts-noto-cjk (the install step installs them) and DejaVu.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "DocumentFixture.h"
 #include "Fonts.h"
 #include "fonts/FontFile.h"
+#include "fonts/GlyphLookup.h"
 #include "fonts/SystemFonts.h"
 #include "host/document/ITextModel.h"
 #include "host/document/IVerticalStory.h"
@@ -42,6 +44,15 @@ protected:
         const f::FontFace* face = f::StandInFace(g.standIn);
         return face ? face->family : "(none)";
     }
+    // The face of "Galley Punct", installed alone: punctuation with no vertical forms but ︐ and ︓, small kana, U+0000
+    // mapped to a glyph that draws nothing, and few ideographs.
+    const f::FontFace* InstallPunctFont()
+    {
+        d::SetFontFolder(driver, GALLEY_SOURCE_DIR "/tests/fixtures/punct-font");
+        punctFont.reset(f::QueryInstalledFont("Galley Punct", "Regular"));
+        return f::FaceOfFont(punctFont.get());
+    }
+    InterfacePtr<IPMUnknown> punctFont;
 };
 
 TEST_F(FallbackFacesTest, ACharacterNoFontHasTakesTheSystemFaceOfTheTextsLanguage)
@@ -133,6 +144,120 @@ TEST_F(FallbackFacesTest, DownAVerticalLinePunctuationTakesTheVerticalFormsOfThe
     for (const char* c : {"\uFF0C", "\u3002", "\u201C", "\u201D", "\u3001"}) {
         EXPECT_NE(svg.find(std::string("data-char=\"") + c + "\" xlink:href=\"#"), std::string::npos) << c << " as its outline";
     }
+}
+
+TEST_F(FallbackFacesTest, DownAVerticalLineTraditionalChineseKeepsItsMarksCentredAndOtherLanguagesTakeTheCornerForms)
+{
+    // Traditional Chinese (zh-Hant, zh-TW, zh-HK, zh-MO, whatever the case of the tag) keeps ，。、：；！？ upright as its
+    // face draws them across: the Traditional system face, or a font folder's face with no vertical forms. Simplified
+    // Chinese and Japanese take the face's vertical forms, else the presentation forms it has (︐ ︓).
+    const std::u32string marks = U"\uFF0C\u3002\u3001\uFF1A\uFF1B\uFF01\uFF1F";
+    struct Case {
+        bool folder;
+        const char* language;
+        const char* family;  // the system face (no font folder)
+        bool centred;
+    };
+    for (const Case& c : {Case{false, "zh-Hant", "Noto Sans CJK TC", true}, Case{false, "zh-tw", "Noto Sans CJK TC", true},
+                          Case{false, "ZH-HK", "Noto Sans CJK HK", true}, Case{false, "zh-Hans", "Noto Sans CJK SC", false},
+                          Case{false, "ja", "Noto Sans CJK JP", false}, Case{true, "zh-Hant-TW", "", true},
+                          Case{true, "zh-Hans", "", false}}) {
+        SCOPED_TRACE(std::string(c.language) + (c.folder ? " in the font folder's face" : " in the system face"));
+        const f::FontFace* punct = c.folder ? InstallPunctFont() : (d::SetFontFolder(driver, ""), nullptr);
+        if (c.folder) ASSERT_NE(punct, nullptr);
+        const UID story = Story("\u4E2D\uFF0C\u3002\u3001\uFF1A\uFF1B\uFF01\uFF1F", true);
+        styles.SetLocal(story, 0, 8, "language", c.language);
+        const ComposedLine line = Line(story);
+        for (std::size_t k = 0; k < marks.size(); ++k) {
+            const char32_t mark = marks[k];
+            SCOPED_TRACE(k);
+            const ComposedGlyph& g = line.glyphs[static_cast<std::size_t>(k + 1)];
+            const f::FontFace* face = g.glyph ? punct : f::StandInFace(g.standIn);
+            ASSERT_NE(face, nullptr);
+            if (!c.folder) EXPECT_EQ(face->family, c.family);
+            const uint16 glyph = g.glyph ? g.glyph : g.standInGlyph;
+            if (c.centred) {
+                EXPECT_EQ(glyph, f::NominalGlyph(*face, mark)) << "the face's own, as across";
+                EXPECT_FALSE(g.turned) << "upright";
+            } else if (c.folder && (mark == U'\uFF0C' || mark == U'\uFF1A')) {
+                EXPECT_EQ(glyph, f::NominalGlyph(*face, mark == U'\uFF0C' ? U'\uFE10' : U'\uFE13')) << "the presentation form";
+            } else if (!c.folder && k < 4) {
+                EXPECT_NE(glyph, f::NominalGlyph(*face, mark)) << "a vertical form";
+            }
+        }
+    }
+}
+
+TEST_F(FallbackFacesTest, AcrossALineEachRunIsShapedInItsOwnLanguageThroughout)
+{
+    // Simplified Chinese, then Traditional Chinese after it on one line, in a Simplified face whose forms for
+    // Traditional Chinese centre its marks (the system's Noto Serif CJK, installed as a font folder): each mark takes
+    // its run's form, the first of a run and the last alike, whether set alone or in a stretch.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "galley-traditional-forms";
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(folder / "NotoSerifCJK-Regular.ttc");
+    std::filesystem::create_symlink("/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc", folder / "NotoSerifCJK-Regular.ttc");
+    d::SetFontFolder(driver, folder);
+    InterfacePtr<IPMUnknown> font(f::QueryInstalledFont("Noto Serif CJK SC", "Regular"));
+    const f::FontFace* face = f::FaceOfFont(font.get());
+    ASSERT_NE(face, nullptr);
+    const std::u32string text = U"\u4E2D\uFF0C\u4EBA\uFF0C\u8AAA\uFF1A\u300D\uFF0C\u4EBA\u3002";
+    const UID story = Story("\u4E2D\uFF0C\u4EBA\uFF0C\u8AAA\uFF1A\u300D\uFF0C\u4EBA\u3002");
+    styles.SetLocal(story, 0, 10, "font-family", std::to_string(d::AddDocumentFontFamily(driver, "Noto Serif CJK SC").Get()));
+    styles.SetLocal(story, 2, 10, "language", "zh-Hant");
+    const f::Language traditional = f::LanguageOf("zh-Hant");
+    const ComposedLine line = Line(story);
+    for (std::size_t k : {1, 3, 5, 7, 9}) {
+        SCOPED_TRACE(k);
+        const f::Language language = k < 2 ? 0 : traditional;
+        EXPECT_EQ(line.glyphs[k].glyph, f::ShapeAlone(*face, text[k], false, language).glyph);
+        EXPECT_NE(f::ShapeAlone(*face, text[k], false, traditional).glyph, f::ShapeAlone(*face, text[k], false, 0).glyph) << "the forms differ";
+    }
+    d::SetFontFolder(driver, "");
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(FallbackFacesTest, DownAVerticalLineACharacterNoFormIsGivenForKeepsItsOwnGlyph)
+{
+    // Small kana, the long vowel mark and the fullwidth tilde, in a face with no vertical form of them that maps
+    // U+0000 to a glyph of its own: their own glyphs (kana upright, the others turned), never that of U+0000.
+    const f::FontFace* face = InstallPunctFont();
+    ASSERT_NE(face, nullptr);
+    const uint16 null = f::NominalGlyph(*face, 0);
+    ASSERT_NE(null, 0);
+    const std::u32string text = U"\u4E2D\u3041\u3043\u30FC\uFF5E";
+    const ComposedLine line = Line(Story("\u4E2D\u3041\u3043\u30FC\uFF5E", true));
+    for (std::size_t k = 1; k < text.size(); ++k) {
+        SCOPED_TRACE(k);
+        const ComposedGlyph& g = line.glyphs[k];
+        EXPECT_NE(g.glyph, null);
+        EXPECT_EQ(g.glyph, f::NominalGlyph(*face, text[k]));
+        EXPECT_EQ(g.turned != kFalse, k >= 3) << "kana upright, the others turned";
+    }
+}
+
+TEST_F(FallbackFacesTest, LanguageTagsAreComparedAsBcp47TagsWithNoLimitOnHowManyAProcessNames)
+{
+    EXPECT_EQ(f::LanguageOf("zh-hant"), f::LanguageOf("zh-Hant"));
+    EXPECT_EQ(f::LanguageOf("ZH-HANS"), 0u);
+    EXPECT_EQ(f::LanguageTag(f::LanguageOf("zh-hant-tw")), "zh-Hant-TW");
+    EXPECT_EQ(f::LanguageTag(f::LanguageOf("EN-latn-US-x-ab")), "en-Latn-US-x-ab");
+    struct Case {
+        const char* tag;
+        bool centres;
+    };
+    for (const Case& c : {Case{"zh-Hant", true}, Case{"zh-TW", true}, Case{"zh-hk", true}, Case{"zh-MO", true}, Case{"zh-Hant-CN", true},
+                          Case{"zh-Hans-TW", false}, Case{"zh", false}, Case{"zh-CN", false}, Case{"ja", false}, Case{"en-TW", false},
+                          Case{"zh-x-tw", false}}) {
+        EXPECT_EQ(f::CentresMarks(f::LanguageOf(c.tag)), c.centres) << c.tag;
+    }
+    // Past a few hundred tags named in the process, a new tag still sets text in its own language's face.
+    for (int n = 0; n < 300; ++n) f::SystemFaceFor(U'\u4E2D', f::LanguageOf("x-tag-" + std::to_string(n)));
+    const UID story = Story("\u4E2D\u9AA8");
+    styles.SetLocal(story, 0, 2, "language", "zh-Hant-x-late");
+    const ComposedLine line = Line(story);
+    EXPECT_EQ(FamilyOf(line.glyphs[0]), "Noto Sans CJK TC");
+    EXPECT_EQ(FamilyOf(line.glyphs[1]), "Noto Sans CJK TC");
 }
 
 TEST_F(FallbackFacesTest, AVariationSequenceTakesTheFacesGlyphAndItsSelectorNoRoom)

@@ -86,6 +86,55 @@ private:
     std::string fBytes;
 };
 
+// The ink of a PNG (pixels whose every channel is below 128, over white), read with cairo: `width` × `height` pixels
+// from (left, top) on; none where the file cannot be read.
+class Ink {
+public:
+    Ink(const fs::path& png, int left, int top, int width, int height) : fWidth(width), fHeight(height)
+    {
+        cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+        if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_format(image) != CAIRO_FORMAT_INVALID) {
+            const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+            const int stride = cairo_image_surface_get_stride(image);
+            const unsigned char* data = cairo_image_surface_get_data(image);
+            const bool alpha = cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32;
+            fDark.assign(static_cast<std::size_t>(width * height), 0);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const int px = left + x, py = top + y;
+                    if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                    const auto v = *reinterpret_cast<const uint32*>(data + static_cast<std::ptrdiff_t>(py) * stride + px * 4);
+                    const int a = alpha ? static_cast<int>(v >> 24) : 255;
+                    // Premultiplied channels over white.
+                    const auto over = [a](int c) { return c + (255 - a); };
+                    const bool dark = over((v >> 16) & 0xFF) < 128 && over((v >> 8) & 0xFF) < 128 && over(v & 0xFF) < 128;
+                    fDark[static_cast<std::size_t>(y * width + x)] = dark;
+                }
+            }
+        }
+        cairo_surface_destroy(image);
+    }
+    bool Valid() const { return !fDark.empty(); }
+    bool At(int x, int y) const { return x >= 0 && y >= 0 && x < fWidth && y < fHeight && fDark[static_cast<std::size_t>(y * fWidth + x)]; }
+    int Count() const { return static_cast<int>(std::count(fDark.begin(), fDark.end(), 1)); }
+    // Ink pixels of this with no ink of `other` at them or a pixel beside them: where the two draw differently,
+    // past the edges their rasterisers smooth each their own way.
+    int Beyond(const Ink& other) const
+    {
+        int n = 0;
+        for (int y = 0; y < fHeight; ++y) {
+            for (int x = 0; x < fWidth; ++x) {
+                if (At(x, y) && !other.At(x, y) && !other.At(x - 1, y) && !other.At(x + 1, y) && !other.At(x, y - 1) && !other.At(x, y + 1)) ++n;
+            }
+        }
+        return n;
+    }
+
+private:
+    int fWidth, fHeight;
+    std::vector<char> fDark;
+};
+
 void ExpectColour(const Pixel& p, int r, int g, int b, const std::string& what)
 {
     EXPECT_NEAR(p.r, r, 8) << what;
@@ -474,6 +523,101 @@ TEST_F(PdfExportTest, WithNoFontFolderVerticalPunctuationIsDrawnInItsVerticalFor
         ASSERT_GT(dark, 10);
         EXPECT_GT(x / dark - left, 24) << "right of the middle";
         EXPECT_LT(y / dark - top, 16) << "above the middle";
+    }
+}
+
+TEST_F(PdfExportTest, ASvgPageAndItsPdfDrawTheSameGlyphs)
+{
+    // Chinese down a column and across a line, in a font folder that lacks some of its characters (the faces that
+    // stand in for it draw those, and the punctuation beside them) and with none, in Simplified and Traditional
+    // Chinese: the SVG page (rendered by rsvg-convert) and the PDF (by pdftoppm) at two pixels a point draw ink in the
+    // same places, but for the edges of their glyphs.
+    struct Case {
+        const char* name;
+        bool folder;
+        bool vertical;
+        const char* language;
+        const char* text;
+    };
+    const char* const punctuation = "\u4EBA\u8AAA\uFF1A\u300C\u597D\u8336\u300D\uFF0C\u201C\u51CD\u9802\u201D\u2026\u2026\u5B8C\u3002";
+    const char* const traditional = "\u4EBA\uFF0C\u8AAA\uFF1A\u300D\uFF0C\u4EBA\u3002\u4E2D\u3001";
+    for (const Case& c : {Case{"down, a folder lacking characters", true, true, "", punctuation},
+                          Case{"down, a folder lacking characters, Traditional", true, true, "zh-Hant", traditional},
+                          Case{"down, no font folder, Traditional", false, true, "zh-Hant", traditional},
+                          Case{"across, a folder lacking characters, Traditional", true, false, "zh-Hant", traditional}}) {
+        SCOPED_TRACE(c.name);
+        host::driver::SetFontFolder(driver, c.folder ? GALLEY_SOURCE_DIR "/tests/fixtures/punct-font" : "");
+        docs.Close();
+        db = docs.New("Marks", 200, 300);
+        docs.AddSpread(1);
+        const int32 length = static_cast<int32>(WideString(c.text).CharCount());
+        const UID story = docs.StoryOf(c.vertical ? docs.AddTextFrame(1, PMRect(60, 20, 120, 280), c.text) : docs.AddTextFrame(1, PMRect(10, 20, 190, 80), c.text));
+        styles.SetLocal(story, 0, length, "point-size", "20");
+        if (*c.language) styles.SetLocal(story, 0, length, "language", c.language);
+        if (c.vertical) {
+            InterfacePtr<IVerticalStory> vertical(Ref(story), UseDefaultIID());
+            ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
+        }
+        const fs::path pdf = Export("same-glyphs.pdf");
+        const fs::path svg = pdf.parent_path() / "same-glyphs.svg";
+        const std::string page = docs.RenderSvg();
+        std::ofstream(svg) << page;
+        std::smatch box, sheet;
+        ASSERT_TRUE(std::regex_search(page, box, std::regex(R"re(viewBox="([-\d.]+) ([-\d.]+))re")));
+        ASSERT_TRUE(std::regex_search(page, sheet, std::regex(R"re(<rect data-page="\d+" x="([-\d.]+)" y="([-\d.]+)")re")));
+        ASSERT_EQ(RunCommand("rsvg-convert -z 2 -o " + Quoted(svg.string() + ".png") + " " + Quoted(svg)).second, 0);
+        ASSERT_EQ(RunCommand("pdftoppm -r 144 -f 1 -l 1 -singlefile -png " + Quoted(pdf) + " " + Quoted(pdf.string())).second, 0);
+        const int left = static_cast<int>(std::lround((std::stod(sheet[1]) - std::stod(box[1])) * 2));
+        const int top = static_cast<int>(std::lround((std::stod(sheet[2]) - std::stod(box[2])) * 2));
+        const Ink drawn(svg.string() + ".png", left, top, 400, 600), printed(pdf.string() + ".png", 0, 0, 400, 600);
+        ASSERT_TRUE(drawn.Valid() && printed.Valid());
+        EXPECT_GT(printed.Count(), 400) << "the text is drawn";
+        EXPECT_LE(drawn.Beyond(printed) + printed.Beyond(drawn), printed.Count() / 100);
+    }
+}
+
+TEST_F(PdfExportTest, TraditionalChineseDownAColumnDrawsItsMarksInTheMiddleOfTheirEmBoxes)
+{
+    // ，and 。 down a column at 40 points with no font folder, in the Traditional system face: their ink lies in the
+    // middle of their em boxes, as across (Simplified Chinese draws them at the upper right).
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(100, 20, 160, 300), "\u4E2D\uFF0C\u6587\u3002"));
+    styles.SetLocal(story, 0, 4, "point-size", "40");
+    styles.SetLocal(story, 0, 4, "language", "zh-Hant");
+    InterfacePtr<IVerticalStory> vertical(Ref(story), UseDefaultIID());
+    ASSERT_EQ(vertical->SetVertical(kTrue), kSuccess);
+    InterfacePtr<IComposedLines> lines(db, story, UseDefaultIID());
+    ASSERT_EQ(lines->GetLineCount(), 1);
+    const ComposedLine line = lines->GetLine(0);
+    const Rendering page(Export("traditional-marks.pdf"), 1);
+    ASSERT_TRUE(page.Valid());
+    for (int k : {1, 3}) {
+        SCOPED_TRACE(k);
+        const double left = line.origin.X().Value(), top = (line.origin.Y() + line.glyphs[k].x).Value() - 40;
+        double x = 0, y = 0;
+        int dark = 0;
+        for (int py = static_cast<int>(top); py < static_cast<int>(top) + 40; ++py) {
+            for (int px = static_cast<int>(left); px < static_cast<int>(left) + 40; ++px) {
+                if (page.At(px, py).r >= 128) continue;
+                x += px, y += py, ++dark;
+            }
+        }
+        ASSERT_GT(dark, 10);
+        EXPECT_NEAR(x / dark - left, 20, 8) << "across the middle";
+        EXPECT_NEAR(y / dark - top, 20, 8) << "down the middle";
+    }
+}
+
+TEST_F(PdfExportTest, AVariationSequenceReadsBackAsWrittenWithOrWithoutAFontFolder)
+{
+    // 礼 U+FE00 is drawn with the face's glyph for the sequence, which its character map gives U+FA18 too: the file's
+    // text is still the characters written.
+    for (const char* folder : {"", GALLEY_SOURCE_DIR "/tests/fixtures/punct-font"}) {
+        SCOPED_TRACE(*folder ? "a font folder" : "no font folder");
+        host::driver::SetFontFolder(driver, folder);
+        docs.AddTextFrame(1, PMRect(10, 10, 290, 100), "\u793C\uFE00\u793C");
+        const std::string text = PageText(Export("variation.pdf"), 1);
+        EXPECT_NE(text.find("\u793C\uFE00\u793C"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\uFA18"), std::string::npos) << text;
     }
 }
 

@@ -22,6 +22,8 @@
 #include <cctype>
 #include <cstdio>
 #include <mutex>
+#include <sstream>
+#include <unordered_map>
 #include <system_error>
 
 #include "host/base/WideString.h"
@@ -692,6 +694,30 @@ public:
         return Unpacked(packed);
     }
 
+    // Whether the face's GSUB has vertical forms of its own (a `vert` or `vrt2` feature); without them, HarfBuzz sets
+    // a character down a vertical line in its vertical presentation form where the face has that.
+    bool HasVerticalFeature()
+    {
+        const std::lock_guard<std::mutex> lock(fShapingLock);
+        if (!fVerticalFeature) {
+            fVerticalFeature = false;
+            if (hb_font_t* font = HbFont()) {
+                hb_face_t* face = hb_font_get_face(font);
+                for (const hb_tag_t tag : {HB_TAG('v', 'e', 'r', 't'), HB_TAG('v', 'r', 't', '2')}) {
+                    const unsigned int scripts = hb_ot_layout_table_get_script_tags(face, HB_OT_TAG_GSUB, 0, nullptr, nullptr);
+                    for (unsigned int script = 0; script < scripts && !*fVerticalFeature; ++script) {
+                        const unsigned int languages = hb_ot_layout_script_get_language_tags(face, HB_OT_TAG_GSUB, script, 0, nullptr, nullptr);
+                        for (unsigned int language = 0; language <= languages && !*fVerticalFeature; ++language) {
+                            const unsigned int index = language < languages ? language : HB_OT_LAYOUT_DEFAULT_LANGUAGE_INDEX;
+                            if (hb_ot_layout_language_find_feature(face, HB_OT_TAG_GSUB, script, index, tag, nullptr)) fVerticalFeature = true;
+                        }
+                    }
+                }
+            }
+        }
+        return *fVerticalFeature;
+    }
+
     double VerticalOrigin(std::uint16_t glyph)
     {
         const std::lock_guard<std::mutex> lock(fShapingLock);
@@ -1004,6 +1030,7 @@ private:
     unsigned int fUnitsPerEm = 1000;
     double fUnit = 1.0 / 1000;  // one font unit at a font size of one unit
     std::optional<int> fVerticalMetrics;  // 1: the face has VORG or vmtx, -1: neither
+    std::optional<bool> fVerticalFeature;  // HasVerticalFeature, once found
     hb_buffer_t* fBuffer = nullptr;
     std::atomic<bool> fAscenderKnown{false};
     std::pair<double, double> fAscenderAndDescender;
@@ -1140,35 +1167,86 @@ std::uint16_t VariationGlyph(const FontFace& face, char32_t c, char32_t selector
 char32_t CharacterOfGlyph(const FontFace& face, std::uint16_t glyph) { return face.glyphs && glyph ? face.glyphs->CharacterOf(glyph) : 0; }
 
 namespace {
+// Every language named so far, by number: its tag as BCP 47 writes it and whether it centres its marks; and the
+// numbers by tag.
 struct Languages {
     std::mutex lock;
-    std::vector<std::string> tags{"zh-Hans"};
+    std::vector<std::pair<std::string, bool>> tags{{"zh-Hans", false}};
+    std::unordered_map<std::string, Language> numbers{{"zh-Hans", 0}};
 };
 Languages& KnownLanguages()
 {
     static Languages known;
     return known;
 }
+
+// The tag with its subtags in the case BCP 47 writes them: the language lower case, a script of four letters with a
+// capital, a region of two letters upper case, every other subtag lower case (tags are the same whatever their case).
+std::string CanonicalTag(std::string_view tag)
+{
+    std::string out(tag);
+    std::size_t start = 0;
+    for (std::size_t part = 0; start <= out.size(); ++part) {
+        std::size_t end = out.find('-', start);
+        if (end == std::string::npos) end = out.size();
+        const std::size_t length = end - start;
+        for (std::size_t k = start; k < end; ++k) out[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[k])));
+        const bool letters = std::all_of(out.begin() + static_cast<std::ptrdiff_t>(start), out.begin() + static_cast<std::ptrdiff_t>(end),
+                                         [](unsigned char c) { return std::isalpha(c); });
+        if (part > 0 && letters && length == 4) out[start] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[start])));
+        if (part > 0 && letters && length == 2) {
+            for (std::size_t k = start; k < end; ++k) out[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[k])));
+        }
+        // A singleton (an extension, a private use) ends the subtags that name the language, script and region.
+        if (part > 0 && length == 1) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+// Whether a tag (as CanonicalTag writes it) is Traditional Chinese: its script Hant, else a region of it.
+bool TraditionalChinese(const std::string& tag)
+{
+    std::istringstream parts(tag);
+    std::string part, script, region;
+    std::getline(parts, part, '-');
+    if (part != "zh") return false;
+    while (std::getline(parts, part, '-')) {
+        if (part.size() == 1) break;
+        if (part.size() == 4 && script.empty() && region.empty()) script = part;
+        else if (part.size() == 2 && region.empty()) region = part;
+    }
+    if (!script.empty()) return script == "Hant";
+    return region == "TW" || region == "HK" || region == "MO";
+}
 }  // namespace
 
 Language LanguageOf(std::string_view tag)
 {
     if (tag.empty()) return 0;
+    std::string canonical = CanonicalTag(tag);
     Languages& known = KnownLanguages();
     const std::lock_guard<std::mutex> lock(known.lock);
-    for (std::size_t i = 0; i < known.tags.size(); ++i) {
-        if (known.tags[i] == tag) return static_cast<Language>(i);
-    }
-    if (known.tags.size() >= kAnyLanguage) return 0;
-    known.tags.emplace_back(tag);
-    return static_cast<Language>(known.tags.size() - 1);
+    if (auto it = known.numbers.find(canonical); it != known.numbers.end()) return it->second;
+    // Numbers run out only past what a process can hold: 4 billion tags.
+    const auto number = static_cast<Language>(known.tags.size());
+    known.tags.emplace_back(canonical, TraditionalChinese(canonical));
+    known.numbers.emplace(std::move(canonical), number);
+    return number;
 }
 
 std::string LanguageTag(Language language)
 {
     Languages& known = KnownLanguages();
     const std::lock_guard<std::mutex> lock(known.lock);
-    return language < known.tags.size() ? known.tags[language] : known.tags[0];
+    return language < known.tags.size() ? known.tags[language].first : known.tags[0].first;
+}
+
+bool CentresMarks(Language language)
+{
+    Languages& known = KnownLanguages();
+    const std::lock_guard<std::mutex> lock(known.lock);
+    return language < known.tags.size() && known.tags[language].second;
 }
 
 std::optional<std::string> GlyphPath(const FontFace& face, std::uint16_t glyph)
@@ -1201,6 +1279,8 @@ ShapedCharacter ShapeAlone(const FontFace& face, char32_t c, bool vertical, Lang
 {
     return face.glyphs ? face.glyphs->ShapeAlone(c, vertical, language) : ShapedCharacter{};
 }
+
+bool HasVerticalFeature(const FontFace& face) { return face.glyphs && face.glyphs->HasVerticalFeature(); }
 
 double VerticalOrigin(const FontFace& face, std::uint16_t glyph) { return face.glyphs ? face.glyphs->VerticalOrigin(glyph) : 0.88; }
 

@@ -109,15 +109,18 @@ struct ShapedCharacter {
     double advance = 0;
     bool joined = false;
 };
-// The language text is set in, as a small number: 0 is Simplified Chinese (zh-Hans), what text is set in unless it
-// says otherwise; other languages are numbered as they are first named (at most 254 of them: the ones named after
-// those are set as Simplified Chinese). kAnyLanguage names none.
-using Language = std::uint8_t;
-inline constexpr Language kAnyLanguage = 255;
-// The language of a BCP 47 tag ("zh-Hant", "en"); an empty tag or "zh-Hans" is 0.
+// The language text is set in, as a number: 0 is Simplified Chinese (zh-Hans), what text is set in unless it says
+// otherwise; other languages are numbered as they are first named, each tag as BCP 47 compares tags (whatever the
+// case of its letters: "zh-hant" is "zh-Hant"), with no limit but the program's memory. kAnyLanguage names none.
+using Language = std::uint32_t;
+inline constexpr Language kAnyLanguage = 0xFFFFFFFF;
+// The language of a BCP 47 tag ("zh-Hant", "en"); an empty tag or "zh-Hans" (in any case) is 0.
 Language LanguageOf(std::string_view tag);
-// Its tag: "zh-Hans" for 0.
+// Its tag, its subtags in the case BCP 47 writes them ("zh-Hant", "zh-TW", "en"): "zh-Hans" for 0.
 std::string LanguageTag(Language language);
+// Whether text of the language sets ，。、：；！？ centred in their em boxes, across and down a vertical line, rather
+// than in a corner: Traditional Chinese (its script Hant; without a script, the regions TW, HK and MO).
+bool CentresMarks(Language language);
 
 // Shapes text with the face in a language (its forms for that language; punctuation and other characters of no
 // script of their own are shaped as Han, so that a Chinese face gives its Chinese forms): across (its kerning) or,
@@ -132,6 +135,9 @@ void Shape(const FontFace& face, std::u32string_view text, bool vertical, std::v
 // ideograph alone, and its thousands of them are looked up in a table rather than shaped over and over. Other
 // languages than Simplified Chinese are shaped as a text of one character.
 ShapedCharacter ShapeAlone(const FontFace& face, char32_t c, bool vertical, Language language = 0);
+// Whether the face has vertical forms of its own (a `vert` or `vrt2` feature). Shaping down a vertical line gives a
+// face without them the vertical presentation forms (U+FE10..) it has, as HarfBuzz does.
+bool HasVerticalFeature(const FontFace& face);
 // Where a glyph set upright down a vertical line has its em box: how far the box's top lies above the glyph's
 // baseline, at a font size of one unit (its vertical origin: the face's VORG, else its vmtx top side bearing over
 // the outline; without either, the top of the face's ideographic em box, from BASE, else OS/2).

@@ -12,6 +12,7 @@
 #include <limits>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -94,11 +95,14 @@ private:
 struct Known {
     std::mutex lock;
     FcConfig* config = nullptr;  // null: fontconfig's own
-    std::map<Language, PreferredFonts> preferred;  // per language of text
+    std::map<std::string, PreferredFonts> preferred;  // per language of text, by fontconfig's name of it
     std::map<SystemFontFile, std::optional<FontFace>> faces;
     // Per language and character: its face in `faces` (or in `replaced`) with the low bit set (the bit alone:
-    // none), read without the lock; a language's table made when first asked for.
-    std::array<std::atomic<CharacterTable*>, std::size_t(std::numeric_limits<Language>::max()) + 1> faceOf{};
+    // none); a language's table made when first asked for. The first kLanguagesAtHand languages' tables are read
+    // without the lock, any other's under it.
+    static constexpr Language kLanguagesAtHand = 256;
+    std::array<std::atomic<CharacterTable*>, kLanguagesAtHand> faceOf{};
+    std::map<Language, std::unique_ptr<CharacterTable>> faceOfOther;
     // Faces read under a configuration since replaced: kept, since whoever was handed one may still hold it.
     std::list<std::map<SystemFontFile, std::optional<FontFace>>> replaced;
 };
@@ -112,11 +116,10 @@ Known& KnownFonts()
 // The file of the system font chosen for the character in text of the language; null when none has it.
 const SystemFontFile* FileFor(Known& known, char32_t c, Language language)
 {
-    auto it = known.preferred.find(language);
+    std::string name = FontconfigLanguage(language);
+    auto it = known.preferred.find(name);
     if (it == known.preferred.end()) {
-        it = known.preferred.emplace(std::piecewise_construct, std::forward_as_tuple(language),
-                                     std::forward_as_tuple(known.config, FontconfigLanguage(language)))
-                 .first;
+        it = known.preferred.emplace(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(known.config, name)).first;
     }
     return it->second.For(c);
 }
@@ -124,6 +127,11 @@ const SystemFontFile* FileFor(Known& known, char32_t c, Language language)
 // The language's table of the faces chosen per character, made when first asked for (under the lock).
 CharacterTable& FacesOf(Known& known, Language language)
 {
+    if (language >= Known::kLanguagesAtHand) {
+        std::unique_ptr<CharacterTable>& other = known.faceOfOther[language];
+        if (!other) other = std::make_unique<CharacterTable>();
+        return *other;
+    }
     std::atomic<CharacterTable*>& table = known.faceOf[language];
     if (CharacterTable* made = table.load(std::memory_order_acquire)) return *made;
     auto* made = new CharacterTable;  // kept for as long as the program runs: a reader may hold it
@@ -186,7 +194,7 @@ StandIns& KnownStandIns()
 const FontFace* SystemFaceFor(char32_t c, Language language)
 {
     Known& known = KnownFonts();
-    if (const CharacterTable* faces = known.faceOf[language].load(std::memory_order_acquire)) {
+    if (const CharacterTable* faces = language < Known::kLanguagesAtHand ? known.faceOf[language].load(std::memory_order_acquire) : nullptr) {
         if (const std::uint64_t kept = faces->Find(c)) return FaceOfWord(kept);
     }
     return LookUpSystemFace(known, c, language);
@@ -253,6 +261,7 @@ void SetSystemFontConfiguration(const std::filesystem::path& file)
         for (auto& table : known.faceOf) {
             if (CharacterTable* faces = table.load(std::memory_order_acquire)) faces->Clear();
         }
+        for (auto& [language, faces] : known.faceOfOther) faces->Clear();
         known.replaced.push_back(std::move(known.faces));
         known.faces.clear();
     }

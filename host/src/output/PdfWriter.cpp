@@ -498,24 +498,18 @@ private:
             return;
         }
         // As the composer set it: its glyph in the font its attributes name, or in the face that stands in for it.
-        const IPMUnknown* named = drawn.font ? drawn.font->font.get() : nullptr;
-        cairo_font_face_t* face = named ? fFonts.Of(named) : nullptr;
-        if (face && drawn.glyph) {
-            fRun.Add(face, m, *drawn.colour, drawn.glyph, drawn.character, drawn.joined);
+        const GlyphToDraw chosen = GlyphOf(drawn.font ? drawn.font->font.get() : nullptr, drawn.character, drawn.glyph, drawn.standIn, drawn.standInGlyph);
+        if (cairo_font_face_t* face = chosen.font ? fFonts.Of(chosen.font) : fFonts.OfFace(chosen.face)) {
+            fRun.Add(face, m, *drawn.colour, chosen.glyph, drawn.character, drawn.joined);
             return;
         }
-        if (drawn.standIn && drawn.standInGlyph) {
-            if (cairo_font_face_t* standIn = fFonts.OfFace(fonts::StandInFace(drawn.standIn))) {
-                fRun.Add(standIn, m, *drawn.colour, drawn.standInGlyph, drawn.character, drawn.joined);
-                return;
-            }
-        }
+        // Where the composer chose none (no face had the character when it was set): the host's default font, else a
+        // system font that has it.
         auto tryFont = [&](const IPMUnknown* f, cairo_font_face_t* face) {
             const uint16 glyph = face ? fFonts.GlyphOf(face, f, drawn.character) : 0;
             if (glyph) fRun.Add(face, m, *drawn.colour, glyph, drawn.character, drawn.joined);
             return glyph != 0;
         };
-        if (tryFont(named, face)) return;
         if (!fDefaultFont) fDefaultFont.reset(fonts::QueryDefaultInstalledFont());
         if (fDefaultFont && tryFont(fDefaultFont.get(), fFonts.Of(fDefaultFont.get()))) return;
         uint16 glyph = 0;
@@ -542,7 +536,10 @@ std::optional<std::string> WritePdf(const Document& doc)
 {
     std::string out;
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendBytes, &out, 1, 1);
-    cairo_pdf_surface_restrict_to_version(surface, CAIRO_PDF_VERSION_1_4);
+    // PDF 1.5: a glyph whose character the font's own map gives as another (a variation sequence's glyph, which the
+    // map gives a compatibility ideograph) keeps its text as the characters it stands for (marked content), where
+    // 1.4 would give the map's character.
+    cairo_pdf_surface_restrict_to_version(surface, CAIRO_PDF_VERSION_1_5);
     // No creation date: the same document gives the same file.
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, "");
     cairo_t* cr = cairo_create(surface);

@@ -223,14 +223,13 @@ public:
                         "\" width=\"" + Num(r->Width().Value()) + "\" height=\"" + Num(r->Height().Value()) + "\"" + paint + "/>\n";
                 continue;
             }
-            const uint16 glyph = !font.font ? 0 : s.glyph ? s.glyph : fonts::GlyphOfCharacter(font.font.get(), s.character);
-            std::optional<std::string> id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt;
-            // A face that stands in for the font draws its outline where it is no glyph of the character's own (a
-            // vertical form, a variation sequence's): as text, a viewer would draw the character's own.
-            if (const fonts::FontFace* standIn = !id && s.standInGlyph ? fonts::StandInFace(s.standIn) : nullptr;
-                standIn && fonts::NominalGlyph(*standIn, s.character) != s.standInGlyph) {
-                id = fGlyphs.Use(*standIn, s.standInGlyph);
-            }
+            // The face and glyph the composer chose: the font's outline, or a face that stands in for it drawn as its
+            // outline where that is no glyph of the character's own (a vertical form, a variation sequence's, a form
+            // of the text's language), else as text in that face's family, whose glyph for it is that one.
+            const GlyphToDraw drawn = GlyphOf(font.font.get(), s.character, s.glyph, s.standIn, s.standInGlyph);
+            std::optional<std::string> id = drawn.font                                                            ? fGlyphs.Use(drawn.font, drawn.glyph)
+                                             : drawn.face && fonts::NominalGlyph(*drawn.face, s.character) != drawn.glyph ? fGlyphs.Use(*drawn.face, drawn.glyph)
+                                                                                                                          : std::nullopt;
             if (id) {
                 if (!id->empty()) {
                     fOut += indent + "<use data-char=\"" + shows() + "\" xlink:href=\"#" + *id + "\" transform=\"" +
@@ -266,8 +265,8 @@ public:
     {
         const TextFont& font = *r.font;
         const std::string paint = FillAttribute(r);
-        const uint16 glyph = !font.font ? 0 : r.glyph ? r.glyph : fonts::GlyphOfCharacter(font.font.get(), r.character);
-        if (const auto id = glyph ? fGlyphs.Use(font.font.get(), glyph) : std::nullopt) {
+        const GlyphToDraw drawn = GlyphOf(font.font.get(), r.character, r.glyph, r.standIn, r.standInGlyph);
+        if (const auto id = drawn.font ? fGlyphs.Use(drawn.font, drawn.glyph) : std::nullopt) {
             if (id->empty()) return;
             fOut += Indent() + "<use class=\"ruby\" data-char=\"" + Character(r.character) + "\" xlink:href=\"#" + *id + "\" transform=\"" +
                     Transform(r.matrix) + "\"" + paint + "/>\n";
@@ -366,17 +365,18 @@ private:
         return fFill;
     }
 
-    // The families of a character drawn as text: the family its attributes name, then the font the composer set it
-    // with (the face that stood in for the font, `standIn`; where it named none, the host's default font where it
-    // has the character, else the system font fontconfig gives for it), which a viewer without the first draws it in.
+    // The families of a character drawn as text: where the composer set it in a face that stood in for the font
+    // (`standIn`), that face's family, then the family its attributes name, so that a viewer draws it in the face
+    // the other outputs draw it in; else the family its attributes name, then the font a viewer without it draws it
+    // in (the host's default font where it has the character, else the system font fontconfig gives for it).
     const std::string& Families(const TextFont& font, char32_t c, uint16 standIn = 0)
     {
         const fonts::FontFace* standInFace = fonts::StandInFace(standIn);
         const std::string& set = standInFace ? standInFace->family : SetFamily(c);
         if (set.empty() || set == font.family) return font.family;
         if (font.family.empty()) return set;
-        const auto [both, added] = fBothFamilies.try_emplace({font.family, set});
-        if (added) both->second = font.family + ", " + set;
+        const auto [both, added] = fBothFamilies.try_emplace({standInFace ? set : font.family, standInFace ? font.family : set});
+        if (added) both->second = both->first.first + ", " + both->first.second;
         return both->second;
     }
 

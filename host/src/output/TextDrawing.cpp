@@ -59,34 +59,6 @@ HOST_IMPLEMENTATION(StringValueData, kStringValueDataImpl);
 
 // ---- Draw styles ----
 
-// The family and style that text with these attribute values names (an empty family when it names none).
-std::pair<std::string, std::string> NamedFamilyAndStyle(const Document& doc, const styles::AttrValues& values)
-{
-    std::string family, style = "Regular";
-    if (auto it = values.find(kTextAttrFontFamilyBoss.Get()); it != values.end()) {
-        if (auto uid = it->second.AsUID()) {
-            if (const Record* r = doc.Get(*uid)) family = r->name;
-        }
-    }
-    if (auto it = values.find(kTextAttrFontStyleBoss.Get()); it != values.end()) {
-        if (auto name = it->second.AsString()) style = name->GetUTF8String();
-    }
-    return {family, style};
-}
-
-double RealValue(const styles::AttrValues& values, ClassID cls, double fallback)
-{
-    auto it = values.find(cls.Get());
-    return it == values.end() ? fallback : it->second.AsReal().value_or(fallback);
-}
-
-PMMatrix GlyphMatrixOf(double pointSize, double xScale, double yScale, double skew)
-{
-    PMMatrix matrix(pointSize * xScale, 0, 0, pointSize * yScale, 0, 0);
-    matrix.SkewTo(skew);
-    return matrix;
-}
-
 class DrawingStyleImpl final : public CPMUnknown<IDrawingStyle> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -270,10 +242,12 @@ void LineView::PlaceGlyphs()
         const std::size_t end = r + 1 < fRuns.size() ? fRunStarts[r + 1] : fLine.glyphs.size();
         for (std::size_t i = fRunStarts[r]; i < end; ++i) {
             const ComposedGlyph& g = fLine.glyphs[i];
-            const uint16 glyph = !style || !style->Font() ? 0
-                                 : g.glyph                  ? g.glyph
-                                                            : fonts::GlyphOfCharacter(style->Font(), s->Lists().text[static_cast<std::size_t>(g.textIndex)]);
-            run.AddGlyph(g.textIndex, GlyphOrigin(fLine, g), g.advance, glyph);
+            // The glyph of the run's font every output draws; none where a face stood in for the font (a character
+            // the font lacks, or punctuation beside Chinese it lacks, which the outputs draw in that face).
+            const GlyphToDraw drawn = !style || !style->Font() ? GlyphToDraw{}
+                                                              : GlyphOf(style->Font(), s->Lists().text[static_cast<std::size_t>(g.textIndex)], g.glyph,
+                                                                        g.standIn, g.standInGlyph);
+            run.AddGlyph(g.textIndex, GlyphOrigin(fLine, g), g.advance, drawn.font ? drawn.glyph : uint16(0));
         }
     }
 }
@@ -311,39 +285,6 @@ const bool gTextDrawingClasses = [] {
 }();
 
 }  // namespace
-
-const TextFont& TextFonts::Find(int32 index)
-{
-    int32 until = 0;
-    auto values = styles::TextValues(fDoc, fStory, index, &until);
-    fFrom = index;
-    fUntil = until;
-    if (fKeep == Keep::PerAttributes) {
-        if (auto known = fKnown.find(values); known != fKnown.end()) return *(fLast = &known->second);
-    }
-    auto [family, style] = NamedFamilyAndStyle(fDoc, values);
-    fonts::Language language = 0;
-    if (auto it = values.find(kTextAttrLanguageBoss.Get()); it != values.end()) {
-        if (auto tag = it->second.AsString()) language = fonts::LanguageOf(tag->GetUTF8String());
-    }
-    bool upright = false;
-    if (auto it = values.find(kTextAttrVerticalBoss.Get()); it != values.end()) upright = it->second.AsInt16().value_or(0) != 0;
-    FontKey key{std::move(family), std::move(style),
-                {RealValue(values, kTextAttrPointSizeBoss, kDefaultPointSize), RealValue(values, kTextAttrXScaleBoss, 1.0),
-                 RealValue(values, kTextAttrYScaleBoss, 1.0), RealValue(values, kTextAttrSkewBoss, 0.0)},
-                language, upright};
-    if (fKeep == Keep::PerFont) {
-        if (auto known = fByFont.find(key); known != fByFont.end()) return *(fLast = &known->second);
-    }
-    TextFont font;
-    font.font.reset(key.family.empty() ? fonts::QueryDefaultInstalledFont() : fonts::QueryInstalledFont(key.family, key.style));
-    font.family = font.font ? fonts::FamilyNameOf(font.font.get()) : key.family;
-    font.matrix = GlyphMatrixOf(key.sizes[0], key.sizes[1], key.sizes[2], key.sizes[3]);
-    font.language = key.language;
-    font.upright = key.upright;
-    if (fKeep == Keep::PerFont) return *(fLast = &fByFont.emplace(std::move(key), std::move(font)).first->second);
-    return *(fLast = &fKnown.emplace(std::move(values), std::move(font)).first->second);
-}
 
 IDrawingStyle* QueryDrawingStyle(const Document& doc, UID story, int32 index)
 {

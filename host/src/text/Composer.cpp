@@ -82,7 +82,7 @@
 #include "PageNumbers.h"
 #include "RubySetter.h"
 #include "TableSetting.h"
-#include "output/TextDrawing.h"
+#include "text/TextFonts.h"
 #include "fonts/GlyphLookup.h"
 #include "host/document/FootnoteIDs.h"
 #include "host/document/ITable.h"

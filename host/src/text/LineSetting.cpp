@@ -13,7 +13,7 @@
 
 #include "document/HostCommands.h"
 #include "text/KeptProperty.h"
-#include "output/TextDrawing.h"
+#include "text/TextFonts.h"
 #include "fonts/GlyphLookup.h"
 #include "fonts/SystemFonts.h"
 #include "host/core/InterfacePtr.h"
@@ -22,21 +22,40 @@
 namespace host::doc {
 namespace {
 
-// The Unicode vertical presentation forms, for a font without vertical forms of its own that has these.
-constexpr std::array<std::pair<char32_t, char32_t>, 35> kVerticalForms = {{
-    {U'\u2013', U'\uFE32'}, {U'\u2014', U'\uFE31'}, {U'\u2025', U'\uFE30'}, {U'\u2026', U'\uFE19'}, {U'\u3001', U'\uFE11'},
-    {U'\u3002', U'\uFE12'}, {U'\u3008', U'\uFE3F'}, {U'\u3009', U'\uFE40'}, {U'\u300A', U'\uFE3D'}, {U'\u300B', U'\uFE3E'},
-    {U'\u300C', U'\uFE41'}, {U'\u300D', U'\uFE42'}, {U'\u300E', U'\uFE43'}, {U'\u300F', U'\uFE44'}, {U'\u3010', U'\uFE3B'},
-    {U'\u3011', U'\uFE3C'}, {U'\u3014', U'\uFE39'}, {U'\u3015', U'\uFE3A'}, {U'\u3016', U'\uFE17'}, {U'\u3017', U'\uFE18'},
-    {U'\uFF01', U'\uFE15'}, {U'\uFF08', U'\uFE35'}, {U'\uFF09', U'\uFE36'}, {U'\uFF0C', U'\uFE10'}, {U'\uFF1A', U'\uFE13'},
-    {U'\uFF1B', U'\uFE14'}, {U'\uFF1F', U'\uFE16'}, {U'\uFF3B', U'\uFE47'}, {U'\uFF3D', U'\uFE48'}, {U'\uFF5B', U'\uFE37'},
-    {U'\uFF5D', U'\uFE38'}, {U'(', U'\uFE35'}, {U')', U'\uFE36'}, {U'[', U'\uFE47'}, {U']', U'\uFE48'},
+// The Unicode vertical presentation forms of the characters set upright down a vertical line whose shape turns
+// there (their vertical orientation is Tu or Tr), for a face with no vertical form of its own that has these. The
+// dashes, the ellipses and the ASCII brackets are not here: they lie turned unless the face has a vertical form of
+// them, and turned they take the shape of these forms.
+constexpr std::array<std::pair<char32_t, char32_t>, 27> kVerticalForms = {{
+    {U'\u3001', U'\uFE11'}, {U'\u3002', U'\uFE12'}, {U'\u3008', U'\uFE3F'}, {U'\u3009', U'\uFE40'}, {U'\u300A', U'\uFE3D'},
+    {U'\u300B', U'\uFE3E'}, {U'\u300C', U'\uFE41'}, {U'\u300D', U'\uFE42'}, {U'\u300E', U'\uFE43'}, {U'\u300F', U'\uFE44'},
+    {U'\u3010', U'\uFE3B'}, {U'\u3011', U'\uFE3C'}, {U'\u3014', U'\uFE39'}, {U'\u3015', U'\uFE3A'}, {U'\u3016', U'\uFE17'},
+    {U'\u3017', U'\uFE18'}, {U'\uFF01', U'\uFE15'}, {U'\uFF08', U'\uFE35'}, {U'\uFF09', U'\uFE36'}, {U'\uFF0C', U'\uFE10'},
+    {U'\uFF1A', U'\uFE13'}, {U'\uFF1B', U'\uFE14'}, {U'\uFF1F', U'\uFE16'}, {U'\uFF3B', U'\uFE47'}, {U'\uFF3D', U'\uFE48'},
+    {U'\uFF5B', U'\uFE37'}, {U'\uFF5D', U'\uFE38'},
 }};
 
+// The character's vertical presentation form; 0 for a character the table does not hold.
 char32_t VerticalFormOf(char32_t c)
 {
     const auto* it = std::find_if(kVerticalForms.begin(), kVerticalForms.end(), [c](const auto& f) { return f.first == c; });
     return it == kVerticalForms.end() ? 0 : it->second;
+}
+
+// The marks a language that centres them (Traditional Chinese: fonts::CentresMarks) keeps upright and centred
+// down a vertical line, as its face draws them across: ，。、：；！？.
+bool CentredMark(char32_t c)
+{
+    switch (c) {
+    case U'\uFF0C':
+    case U'\u3002':
+    case U'\u3001':
+    case U'\uFF1A':
+    case U'\uFF1B':
+    case U'\uFF01':
+    case U'\uFF1F': return true;
+    default: return false;
+    }
 }
 
 int32_t Orientation(char32_t c) { return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_VERTICAL_ORIENTATION); }
@@ -60,6 +79,7 @@ struct StretchStyle {
     TextMetrics m;
     fonts::Language language = 0;
     bool upright = false;
+    bool centredMarks = false;  // the language keeps ，。、：；！？ centred (CentredMark)
 };
 
 // Characters shaped in a face: a character alone from the face's table of characters shaped alone, a longer text
@@ -79,8 +99,9 @@ const std::vector<fonts::ShapedCharacter>& ShapeIn(const fonts::FontFace* face, 
 }
 
 // A vertical line's stretch of upright characters (CJK, their punctuation and brackets; with `upright`, any), set
-// with the face's vertical forms: its `vert` substitutions, else the presentation forms the face has; brackets and
-// the like that have neither are turned, unless the text stands upright.
+// with the face's vertical forms: its `vert` substitutions, else the presentation forms the face has (for the marks
+// of CentredMark, only where the language sets them in the corner); brackets and the like that have neither are
+// turned, unless the text stands upright, and a language that centres its marks keeps them upright as they are.
 void SetUpright(const fonts::FontFace* face, const StretchStyle& s, std::u32string_view text, SetCharacter* out, ShapingRoom& room)
 {
     const TextMetrics& m = s.m;
@@ -92,14 +113,21 @@ void SetUpright(const fonts::FontFace* face, const StretchStyle& s, std::u32stri
         uint16 glyph = shaped[k].glyph;
         const int32_t orientation = Orientation(c);
         const bool transformed = orientation == U_VO_TRANSFORMED_UPRIGHT || orientation == U_VO_TRANSFORMED_ROTATED;
-        if (transformed && glyph == plain && face) {
-            if (const uint16 form = fonts::NominalGlyph(*face, VerticalFormOf(c))) glyph = form;
+        const bool centred = s.centredMarks && CentredMark(c);
+        // A face with no vertical forms of its own is shaped into the presentation forms it has: not for these.
+        if (centred && face && glyph != plain && glyph == fonts::NominalGlyph(*face, VerticalFormOf(c)) && !fonts::HasVerticalFeature(*face)) {
+            glyph = plain;
+        }
+        if (transformed && glyph == plain && face && !centred) {
+            if (const char32_t form = VerticalFormOf(c)) {
+                if (const uint16 formGlyph = fonts::NominalGlyph(*face, form)) glyph = formGlyph;
+            }
         }
         if (shaped[k].joined) {
             out[k] = {0, shaped[k].advance * em, false, 0, true};
         } else if (!glyph) {
             out[k] = {0, AdvanceOf(c, m), false, 0};
-        } else if (orientation == U_VO_TRANSFORMED_ROTATED && glyph == plain && !s.upright) {
+        } else if (orientation == U_VO_TRANSFORMED_ROTATED && glyph == plain && !s.upright && !centred) {
             const auto [ascender, descender] = fonts::AscenderAndDescender(*face);
             out[k] = {glyph, fonts::GlyphAdvance(*face, glyph) * em, true, -(ascender + descender) / 2 * m.pointSize};
         } else {
@@ -261,7 +289,7 @@ void SetInFallbackFaces(const StretchStyle& s, DefaultFont& fallback, std::u32st
             const uint16 number = fallback.StandInNumber(drawn);
             if (vertical) {
                 set.assign(run.size(), SetCharacter{});
-                SetDown(drawn, StretchStyle{drawn, s.m, s.language, s.upright}, run, set.data(), room);
+                SetDown(drawn, StretchStyle{drawn, s.m, s.language, s.upright, s.centredMarks}, run, set.data(), room);
             } else {
                 const std::vector<fonts::ShapedCharacter>& shaped = ShapeIn(drawn, run, false, s.language, room.shaped);
                 set.assign(run.size(), SetCharacter{});
@@ -435,7 +463,7 @@ struct LineSetter::State {
         runStart = index;
         const TextFont& at = fonts.At(index);
         font = at.font.get();
-        style = {fonts::FaceOfFont(font), metrics.At(index), at.language, at.upright};
+        style = {fonts::FaceOfFont(font), metrics.At(index), at.language, at.upright, at.centredMarks};
         runEnd = std::max(metrics.RunsEnd(), index + 1);
     }
     // Whether the text at the place last asked about (FontAt) is set as `other` is.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "document/HostCommands.h"
-#include "output/TextDrawing.h"
+#include "text/TextFonts.h"
 
 namespace host::doc::ruby_setting {
 

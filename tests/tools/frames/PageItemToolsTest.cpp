@@ -357,7 +357,7 @@ TEST_F(PageItemToolsTest, PdfExportWritesTheChosenFileAndProposesTheDocumentsNam
     std::ifstream in(dir / "out.pdf", std::ios::binary);
     std::string head(8, '\0');
     in.read(head.data(), 8);
-    EXPECT_EQ(head, "%PDF-1.4");
+    EXPECT_EQ(head, "%PDF-1.5");
     EXPECT_EQ(docs.Dump(), before);
     d::QueueChooserCancel(driver);
     ExportDocumentPdf();
@@ -391,7 +391,7 @@ TEST_F(PageItemToolsTest, PdfExportAsksBeforeReplacingAndReportsAWriteThatFails)
     d::QueueChooserAnswer(driver, {dir / "old.pdf"});
     d::QueueAlertAnswer(driver, 1);
     ExportDocumentPdf();
-    EXPECT_EQ(content(dir / "old.pdf").rfind("%PDF-1.4", 0), 0u);
+    EXPECT_EQ(content(dir / "old.pdf").rfind("%PDF-1.5", 0), 0u);
 
     // A file that cannot be written (its name is too long for the file system) is reported, and nothing is
     // left behind.
