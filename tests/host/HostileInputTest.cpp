@@ -458,7 +458,7 @@ TEST_F(DamagedDocumentTest, EveryKindOfDamageIsRefusedByName)
     ASSERT_NE(text.find(uidKey), std::string::npos);
     std::string twice = text;
     twice.insert(twice.find(uidKey) + uidKey.size(), ",\"name\":\"x\",\"name\":\"y\"");
-    ExpectRefused(file, twice, "object " + std::to_string(a.Get()) + ".name: the key \"name\" appears twice");
+    ExpectRefused(file, twice, "object " + std::to_string(a.Get()) + ": the key \"name\" appears twice");
     ExpectRefused(file, "{\"document\":" + std::string(1'000'000, '['), "nested too deeply");
     ExpectRefused(file, "{\"document\":{\"objects\":[{\"uid\":5,\"kind\":[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]}]}}", "nested too deeply");
 }

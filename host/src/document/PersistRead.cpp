@@ -7,10 +7,12 @@
 
 #include <cmath>
 #include <istream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,6 +25,7 @@
 #include "host/document/DocumentIDs.h"
 #include "host/document/FootnoteIDs.h"
 #include "host/document/IGuideData.h"
+#include "host/base/WideString.h"
 #include "StyleModel.h"
 
 namespace host::doc {
@@ -143,7 +146,77 @@ struct RunFields {
     }
 };
 
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The text of a value for a message, as JSON writes it.
+std::string JsonQuoted(const std::string& text)
+{
+    std::string out;
+    if (!JsonWriter::AppendQuoted(out, text)) out = Quoted(host::unicode::EscapedText(text));
+    return out;
+}
+
 // ---- The streaming parse ----
+
+// The bytes of a file as the parser takes them, one at a time and counted, from a stream or from memory. A NUL
+// byte is refused where it lies: the parser would take it for the end of the text and never read what follows,
+// and no JSON text holds one (inside a string it is written \u0000).
+class FileBytes {
+public:
+    explicit FileBytes(std::streambuf* in) : fIn(in) {}
+    explicit FileBytes(std::string_view text) : fAt(text.data()), fEnd(text.data() + text.size()) {}
+
+    // An input iterator over the bytes; any two iterators at the end compare equal.
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = char;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const char*;
+        using reference = char;
+
+        Iterator() = default;
+        explicit Iterator(FileBytes* bytes) : fBytes(bytes) {}
+        char operator*() const { return fBytes->Current(); }
+        Iterator& operator++()
+        {
+            fBytes->Advance();
+            return *this;
+        }
+        void operator++(int) { fBytes->Advance(); }
+        bool operator==(const Iterator& other) const { return AtEnd() == other.AtEnd(); }
+
+    private:
+        bool AtEnd() const { return !fBytes || fBytes->AtEnd(); }
+        FileBytes* fBytes = nullptr;
+    };
+
+    Iterator begin() { return Iterator(this); }
+    Iterator end() { return Iterator(); }
+
+private:
+    bool AtEnd() const
+    {
+        return fIn ? std::streambuf::traits_type::eq_int_type(fIn->sgetc(), std::streambuf::traits_type::eof()) : fAt == fEnd;
+    }
+    char Current() const
+    {
+        const char c = fIn ? std::streambuf::traits_type::to_char_type(fIn->sgetc()) : *fAt;
+        if (c == '\0') throw HostDocError("not a document file (not JSON at byte " + std::to_string(fRead + 1) + ": a NUL byte)");
+        return c;
+    }
+    void Advance()
+    {
+        if (fIn) fIn->sbumpc();
+        else ++fAt;
+        ++fRead;
+    }
+
+    std::streambuf* fIn = nullptr;
+    const char* fAt = nullptr;
+    const char* fEnd = nullptr;
+    std::size_t fRead = 0;
+};
 
 // Builds values from the parser's events. Elements of arrays are offered to `take` as they complete; an element
 // taken is not kept. Values under keys that `keep` refuses are read (and their nesting checked) but dropped. The
@@ -204,7 +277,7 @@ public:
         if (top.mode == Mode::Overrides) {
             if (fRun.pairCount < kFewOverrides) {
                 for (std::size_t i = 0; i < fRun.pairCount; ++i) {
-                    if (fRun.pairs[i].first == k) Fail("the key \"" + k + "\" appears twice");
+                    if (fRun.pairs[i].first == k) RefuseRepeat(k);
                 }
                 if (fRun.pairs.size() == fRun.pairCount) fRun.pairs.emplace_back();
                 auto& pair = fRun.pairs[fRun.pairCount++];
@@ -221,14 +294,14 @@ public:
             top.runKey = k == "length" ? RunKey::Length : k == "style" ? RunKey::Style : k == "overrides" ? RunKey::Overrides : RunKey::Other;
             bool& seen = top.runKey == RunKey::Length ? fRun.hasLength : top.runKey == RunKey::Style ? fRun.hasStyle : fRun.hasOverrides;
             if (top.runKey != RunKey::Other) {
-                if (seen) Fail("the key \"" + k + "\" appears twice");
+                if (seen) RefuseRepeat(k);
                 seen = true;
                 top.key.assign(k);
                 top.dropKey = false;
                 return true;
             }
         }
-        if (!top.dropped && top.value.Contains(k)) Fail("the key \"" + k + "\" appears twice");
+        if (!top.dropped && top.value.Contains(k)) RefuseRepeat(k);
         top.key = k;
         top.dropKey = top.dropped || top.mode == Mode::Run || !fKeep(fLevels, k);
         if (top.dropKey && !top.dropped) top.value.MembersOf().emplace(k, Node());  // remembered, so that a repeat is still refused
@@ -239,7 +312,8 @@ public:
         std::string problem = e.what();
         const auto end = problem.find("] ");
         if (!problem.empty() && problem.front() == '[' && end != std::string::npos) problem.erase(0, end + 2);
-        throw HostDocError("not a document file (not JSON at byte " + std::to_string(position) + ": " + problem + ")");
+        // The library quotes the bytes it read last as they stand, which need not be text.
+        throw HostDocError("not a document file (not JSON at byte " + std::to_string(position) + ": " + host::unicode::EscapedText(problem) + ")");
     }
 
     // Where the parser is, for messages: the object a value lies in and the keys to it.
@@ -267,6 +341,12 @@ private:
     static constexpr std::size_t kFewOverrides = 8;
 
     [[noreturn]] void Fail(const std::string& problem) const { throw HostDocError(Where() + ": " + problem); }
+    // A key given twice in one object, named in the object that holds it (not under the key read before it).
+    [[noreturn]] void RefuseRepeat(const std::string& key)
+    {
+        fLevels.back().key.clear();
+        Fail("the key " + JsonQuoted(key) + " appears twice");
+    }
 
     bool Open(Node::Type type)
     {
@@ -360,16 +440,6 @@ private:
 };
 
 // ---- Typed values, refused by name ----
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-// The text of a value for a message, as JSON writes it.
-std::string JsonQuoted(const std::string& text)
-{
-    std::string out;
-    if (!JsonWriter::AppendQuoted(out, text)) out = Quoted(text);
-    return out;
-}
 
 // The fields of one JSON object, each read as the type it must have (a list of UIDs is an array of whole
 // numbers: `{}` or `true` in its place is refused, not read as nothing or as 1).
@@ -545,6 +615,38 @@ int32 ReadDecimalKey(const std::string& text)
     return static_cast<int32>(*value);
 }
 
+// The keys of an object that name classes (or, in "keyed", numbers) are read as numbers: a key read as the number
+// of another key of the same object ("0x2e4d3a" beside "0x2E4D3A") is that key given twice. `seen` holds what was
+// read before, `members` the (key, value) pairs of the object in the order they are read; the problem names both
+// spellings of the key, empty when the key is the first of its number.
+template <class Map, class Members, class Read>
+std::string RepeatedKey(const Map& seen, typename Map::key_type number, const Members& members, const std::string& key, const Read& read)
+{
+    if (!seen.contains(number)) return {};
+    std::string other;
+    for (const auto& member : members) {
+        if (member.first == key) break;
+        if (static_cast<typename Map::key_type>(read(member.first)) == number) other = member.first;
+    }
+    return "has the key " + JsonQuoted(key) + " twice (also as " + JsonQuoted(other) + ")";
+}
+
+// A key of the object `field` of `f` read as a number by `read` (ReadHexKey, ReadDecimalKey): refused naming the
+// object and the field when it is none, or when it repeats a key read before it (`seen` holds their numbers).
+template <class Map, class Read>
+typename Map::key_type NumberedKey(const Fields& f, const std::string& field, const Node& object, const std::string& key, const Map& seen,
+                                   const Read& read)
+{
+    typename Map::key_type number{};
+    try {
+        number = static_cast<typename Map::key_type>(read(key));
+    } catch (const HostDocError& e) {
+        f.Fail(field, std::string("has a ") + e.what());
+    }
+    if (const std::string repeat = RepeatedKey(seen, number, object.MembersOf(), key, read); !repeat.empty()) f.Fail(field, repeat);
+    return number;
+}
+
 Kind ReadKind(const std::string& name)
 {
     for (Kind k : {Kind::Document, Kind::Spread, Kind::MasterSpread, Kind::Page, Kind::Layer, Kind::SpreadLayer,
@@ -661,15 +763,14 @@ public:
         fApp = Application::Current();
     }
 
-    template <class Input>
-    std::unique_ptr<Document> Read(Input&& input)
+    std::unique_ptr<Document> Read(FileBytes input)
     {
         StreamedJson sax([this](const auto& levels, Node& element) { return Take(levels, element); },
                          [](const auto& levels, const std::string& key) { return Keep(levels, key); },
                          [](const auto& levels) { return InRuns(levels); },
                          [this](const auto& levels, RunFields& run) { TakeRun(levels, run); });
         try {
-            nlohmann::json::sax_parse(std::forward<Input>(input), &sax);
+            nlohmann::json::sax_parse(input.begin(), input.end(), &sax);
         } catch (const HostDocError&) {
             throw;
         } catch (const nlohmann::json::exception& e) {
@@ -744,7 +845,9 @@ private:
             OverrideMap map;
             for (const auto& [key, value] : run.overrides.MembersOf()) {
                 if (!value.IsString()) refuse("\"overrides\"." + key, "is not a string");
-                map.insert_or_assign(RunOverrideClass(key, refuse), RunOverrideValue(key, value.Text(), refuse));
+                const uint32 cls = RunOverrideClass(key, refuse);
+                if (const std::string repeat = RepeatedKey(map, cls, run.overrides.MembersOf(), key, ReadHexKey); !repeat.empty()) refuse("\"overrides\"", repeat);
+                map.emplace(cls, RunOverrideValue(key, value.Text(), refuse));
             }
             overrides = Overrides::Intern(map);
         }
@@ -773,7 +876,7 @@ private:
         try {
             return ReadHexKey(key);
         } catch (const HostDocError& e) {
-            refuse("\"overrides\"", e.what());
+            refuse("\"overrides\"", std::string("has a ") + e.what());
         }
         return 0;
     }
@@ -787,7 +890,7 @@ private:
     }
 
     // A run's overrides read as texts: runs share a few sets, each made once from its text (the classes in the
-    // order of their keys as text, a class given twice taking the later value, as a JSON object reads).
+    // order of their keys as text, as a JSON object reads; two spellings of one class are refused).
     template <class Refuse>
     Overrides OverridesOf(const RunFields& run, const Refuse& refuse)
     {
@@ -803,7 +906,15 @@ private:
         for (std::size_t i = 0; i < run.pairCount; ++i) sorted.push_back(&run.pairs[i]);
         std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
         OverrideMap map;
-        for (const auto* pair : sorted) map.insert_or_assign(RunOverrideClass(pair->first, refuse), RunOverrideValue(pair->first, pair->second, refuse));
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const uint32 cls = RunOverrideClass(sorted[i]->first, refuse);
+            if (map.contains(cls)) {
+                std::vector<std::pair<std::string, std::string>> before;
+                for (std::size_t k = 0; k < i; ++k) before.push_back(*sorted[k]);
+                refuse("\"overrides\"", RepeatedKey(map, cls, before, sorted[i]->first, ReadHexKey));
+            }
+            map.emplace(cls, RunOverrideValue(sorted[i]->first, sorted[i]->second, refuse));
+        }
         const Overrides set = Overrides::Intern(map);
         if (fOverrideSets.size() >= kOverrideSetsKept) fOverrideSets.clear();
         fOverrideSets.emplace(fOverridesText, set);
@@ -882,12 +993,7 @@ private:
         if (const Node* strands = f.Object("strands")) {
             for (const auto& [key, runs] : strands->MembersOf()) {
                 f.ArrayOf(runs, "\"strands\"." + key);
-                uint32 cls = 0;
-                try {
-                    cls = ReadHexKey(key);
-                } catch (const HostDocError& e) {
-                    f.Fail("\"strands\"", e.what());
-                }
+                const uint32 cls = NumberedKey(f, "\"strands\"", *strands, key, r->Lists().strands, ReadHexKey);
                 const auto taken = fRuns.find(key);
                 r->EditLists().strands[cls] = taken == fRuns.end() ? RunList() : taken->second.Finish();
             }
@@ -911,10 +1017,16 @@ private:
             }
         }
         if (const Node* keyed = f.Object("keyed")) {
-            for (const auto& [key, hex] : keyed->MembersOf()) r->EditData().keyed[ReadDecimalKey(key)] = UnhexField(f, hex, "\"keyed\"." + key);
+            for (const auto& [key, hex] : keyed->MembersOf()) {
+                const int32 number = NumberedKey(f, "\"keyed\"", *keyed, key, r->Data().keyed, ReadDecimalKey);
+                r->EditData().keyed[number] = UnhexField(f, hex, "\"keyed\"." + key);
+            }
         }
         if (const Node* persist = f.Object("persist")) {
-            for (const auto& [key, hex] : persist->MembersOf()) r->EditData().persist[ReadHexKey(key)] = UnhexField(f, hex, "\"persist\"." + key);
+            for (const auto& [key, hex] : persist->MembersOf()) {
+                const uint32 cls = NumberedKey(f, "\"persist\"", *persist, key, r->Data().persist, ReadHexKey);
+                r->EditData().persist[cls] = UnhexField(f, hex, "\"persist\"." + key);
+            }
         }
         ReadExtra(f, *r);
         // A footnote with nothing of its own shares its record with the others of its story, as when it is made.
@@ -982,7 +1094,8 @@ private:
                 for (std::size_t i = 0; i < attributes->Size(); ++i) {
                     const std::string at = "\"rowAttributes\"[" + std::to_string(i) + "]";
                     std::map<uint32, double> row;
-                    for (const auto& [k, v] : t.ObjectOf((*attributes)[i], at).MembersOf()) row[ReadHexKey(k)] = t.RealOf(v, kFiniteRange, at + "." + k);
+                    const Node& object = t.ObjectOf((*attributes)[i], at);
+                    for (const auto& [k, v] : object.MembersOf()) row[NumberedKey(t, at, object, k, row, ReadHexKey)] = t.RealOf(v, kFiniteRange, at + "." + k);
                     d.rowAttributes.push_back(std::move(row));
                 }
             }
@@ -1000,7 +1113,10 @@ private:
         if (const Node* separator = f.Find("footnoteSeparator")) x.footnoteSeparator = host::unicode::DecodeUTF8(f.TextOf(*separator, "\"footnoteSeparator\""));
         x.basedOn = f.Uid("basedOn");
         if (const Node* attributes = f.Object("attributes")) {
-            for (const auto& [key, value] : attributes->MembersOf()) x.attributes.insert_or_assign(ReadHexKey(key), f.ValueOf(value, "attributes", key));
+            for (const auto& [key, value] : attributes->MembersOf()) {
+                const uint32 cls = NumberedKey(f, "\"attributes\"", *attributes, key, x.attributes, ReadHexKey);
+                x.attributes.emplace(cls, f.ValueOf(value, "attributes", key));
+            }
         }
         if (const Node* categories = f.Array("categories")) {
             for (std::size_t i = 0; i < categories->Size(); ++i) {
@@ -1410,12 +1526,12 @@ void DocumentFileReader::ReadSelection(const Fields& sel)
 
 std::unique_ptr<Document> Document::ReadFile(std::istream& in, const std::string& name)
 {
-    return DocumentFileReader(name).Read(in);
+    return DocumentFileReader(name).Read(FileBytes(in.rdbuf()));
 }
 
 std::unique_ptr<Document> Document::ReadFile(std::string_view text, const std::string& name)
 {
-    return DocumentFileReader(name).Read(text);
+    return DocumentFileReader(name).Read(FileBytes(text));
 }
 
 }  // namespace host::doc
