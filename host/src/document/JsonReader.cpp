@@ -1,6 +1,7 @@
 #include "JsonReader.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "Document.h"
 #include "JsonWriter.h"
@@ -18,9 +19,34 @@ std::string JsonQuoted(const std::string& text)
     return out;
 }
 
+FileBytes::FileBytes(std::string_view text)
+{
+    Offer(const_cast<char*>(text.data()), text.size());  // only read
+}
+
+void FileBytes::Offer(char* bytes, std::size_t count)
+{
+    const void* nul = std::memchr(bytes, '\0', count);
+    const std::size_t offered = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : count;
+    if (nul) fNulAt = fBefore + offered;
+    setg(bytes, bytes, bytes + offered);
+}
+
+FileBytes::int_type FileBytes::underflow()
+{
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (fNulAt != UINT64_MAX) RefuseNul();
+    if (!fIn) return traits_type::eof();
+    fBefore += static_cast<std::uint64_t>(egptr() - eback());
+    const std::streamsize got = fIn->sgetn(fBlock, sizeof fBlock);
+    if (got <= 0) return traits_type::eof();
+    Offer(fBlock, static_cast<std::size_t>(got));
+    return underflow();
+}
+
 void FileBytes::RefuseNul() const
 {
-    throw HostDocError("not a document file (not JSON at byte " + std::to_string(fRead + 1) + ": a NUL byte)");
+    throw HostDocError("not a document file (not JSON at byte " + std::to_string(fNulAt + 1) + ": a NUL byte)");
 }
 
 bool StreamedJson::null()

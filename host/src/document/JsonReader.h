@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <streambuf>
 #include <string>
@@ -140,65 +139,29 @@ std::string JsonQuoted(const std::string& text);
 
 // ---- The streaming parse ----
 
-// The bytes of a file as the parser takes them, one at a time and counted, from a stream or from memory. A NUL
-// byte is refused where it lies: the parser would take it for the end of the text and never read what follows,
-// and no JSON text holds one (inside a string it is written \u0000).
-class FileBytes {
+// The bytes of a file as the parser takes them, from memory or from a stream (read in blocks): a NUL byte is
+// refused where it lies, when the parser reaches it (the parser would take it for the end of the text and never
+// read what follows; no JSON text holds one, inside a string it is written \u0000). Each block is searched for a
+// NUL once and ends before it, so that the parser takes the bytes as fast as from any stream.
+class FileBytes final : public std::streambuf {
 public:
     explicit FileBytes(std::streambuf* in) : fIn(in) {}
-    explicit FileBytes(std::string_view text) : fAt(text.data()), fEnd(text.data() + text.size()) {}
+    explicit FileBytes(std::string_view text);
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
 
-    // An input iterator over the bytes; any two iterators at the end compare equal.
-    class Iterator {
-    public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = char;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const char*;
-        using reference = char;
-
-        Iterator() = default;
-        explicit Iterator(FileBytes* bytes) : fBytes(bytes) {}
-        char operator*() const { return fBytes->Current(); }
-        Iterator& operator++()
-        {
-            fBytes->Advance();
-            return *this;
-        }
-        void operator++(int) { fBytes->Advance(); }
-        bool operator==(const Iterator& other) const { return AtEnd() == other.AtEnd(); }
-
-    private:
-        bool AtEnd() const { return !fBytes || fBytes->AtEnd(); }
-        FileBytes* fBytes = nullptr;
-    };
-
-    Iterator begin() { return Iterator(this); }
-    Iterator end() { return Iterator(); }
+protected:
+    int_type underflow() override;
 
 private:
-    bool AtEnd() const
-    {
-        return fIn ? std::streambuf::traits_type::eq_int_type(fIn->sgetc(), std::streambuf::traits_type::eof()) : fAt == fEnd;
-    }
-    char Current() const
-    {
-        const char c = fIn ? std::streambuf::traits_type::to_char_type(fIn->sgetc()) : *fAt;
-        if (c == '\0') RefuseNul();
-        return c;
-    }
+    // Hands the parser the `count` bytes at `bytes`, up to a NUL among them, which is then refused when reached.
+    void Offer(char* bytes, std::size_t count);
     [[noreturn]] void RefuseNul() const;
-    void Advance()
-    {
-        if (fIn) fIn->sbumpc();
-        else ++fAt;
-        ++fRead;
-    }
 
-    std::streambuf* fIn = nullptr;
-    const char* fAt = nullptr;
-    const char* fEnd = nullptr;
-    std::size_t fRead = 0;
+    std::streambuf* fIn = nullptr;  // none: the bytes are in memory
+    std::uint64_t fBefore = 0;      // bytes of the file before those offered last
+    std::uint64_t fNulAt = UINT64_MAX;  // where the NUL that ends the bytes offered lies
+    char fBlock[1 << 16];
 };
 
 // Builds values from the parser's events. Elements of arrays are offered to `take` as they complete; an element

@@ -359,14 +359,15 @@ public:
         fApp = Application::Current();
     }
 
-    std::unique_ptr<Document> Read(FileBytes input)
+    std::unique_ptr<Document> Read(FileBytes& bytes)
     {
         StreamedJson sax([this](const auto& levels, Node& element) { return Take(levels, element); },
                          [](const auto& levels, const std::string& key) { return Keep(levels, key); },
                          [](const auto& levels) { return InRuns(levels); },
                          [this](const auto& levels, RunFields& run) { TakeRun(levels, run); });
         try {
-            nlohmann::json::sax_parse(input.begin(), input.end(), &sax);
+            std::istream input(&bytes);
+            nlohmann::json::sax_parse(input, &sax);
         } catch (const HostDocError&) {
             throw;
         } catch (const nlohmann::json::exception& e) {
@@ -1122,12 +1123,14 @@ void DocumentFileReader::ReadSelection(const Fields& sel)
 
 std::unique_ptr<Document> Document::ReadFile(std::istream& in, const std::string& name)
 {
-    return DocumentFileReader(name).Read(FileBytes(in.rdbuf()));
+    FileBytes bytes(in.rdbuf());
+    return DocumentFileReader(name).Read(bytes);
 }
 
 std::unique_ptr<Document> Document::ReadFile(std::string_view text, const std::string& name)
 {
-    return DocumentFileReader(name).Read(FileBytes(text));
+    FileBytes bytes(text);
+    return DocumentFileReader(name).Read(bytes);
 }
 
 }  // namespace host::doc
