@@ -465,8 +465,10 @@ protected:
     std::streamsize xsgetn(char* into, std::streamsize count) override
     {
         const std::streamsize buffered = std::min<std::streamsize>(egptr() - gptr(), count);
-        std::memcpy(into, gptr(), static_cast<std::size_t>(buffered));
-        gbump(static_cast<int>(buffered));
+        if (buffered > 0) {
+            std::memcpy(into, gptr(), static_cast<std::size_t>(buffered));
+            gbump(static_cast<int>(buffered));
+        }
         return buffered + static_cast<std::streamsize>(fFile.Read(into + buffered, static_cast<std::size_t>(count - buffered)));
     }
 

@@ -26,7 +26,7 @@ FileBytes::FileBytes(std::string_view text)
 
 void FileBytes::Offer(char* bytes, std::size_t count)
 {
-    const void* nul = std::memchr(bytes, '\0', count);
+    const void* nul = count > 0 ? std::memchr(bytes, '\0', count) : nullptr;
     const std::size_t offered = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : count;
     if (nul) fNulAt = fBefore + offered;
     setg(bytes, bytes, bytes + offered);
