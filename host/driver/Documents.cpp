@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -459,6 +460,16 @@ protected:
         if (got == 0) return traits_type::eof();
         setg(fBuffer, fBuffer, fBuffer + got);
         return traits_type::to_int_type(fBuffer[0]);
+    }
+    // A reader that reads in blocks of its own takes them straight from the file (after what is buffered here).
+    std::streamsize xsgetn(char* into, std::streamsize count) override
+    {
+        const std::streamsize buffered = std::min<std::streamsize>(egptr() - gptr(), count);
+        if (buffered > 0) {
+            std::memcpy(into, gptr(), static_cast<std::size_t>(buffered));
+            gbump(static_cast<int>(buffered));
+        }
+        return buffered + static_cast<std::streamsize>(fFile.Read(into + buffered, static_cast<std::size_t>(count - buffered)));
     }
 
 private:

@@ -1,13 +1,19 @@
 // Damaged and hostile input at the host's entries: document files whose numbers overflow or name what the file
 // does not hold, non-finite numbers, files that are devices or too large, and a save that must never lose the
-// old file or report a file that cannot be read back.
+// old file or report a file that cannot be read back: that replaces only a regular file, is reported past the
+// process's file size limit, and keeps the old file whichever call that puts the file in place fails.
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -458,7 +464,7 @@ TEST_F(DamagedDocumentTest, EveryKindOfDamageIsRefusedByName)
     ASSERT_NE(text.find(uidKey), std::string::npos);
     std::string twice = text;
     twice.insert(twice.find(uidKey) + uidKey.size(), ",\"name\":\"x\",\"name\":\"y\"");
-    ExpectRefused(file, twice, "object " + std::to_string(a.Get()) + ".name: the key \"name\" appears twice");
+    ExpectRefused(file, twice, "object " + std::to_string(a.Get()) + ": the key \"name\" appears twice");
     ExpectRefused(file, "{\"document\":" + std::string(1'000'000, '['), "nested too deeply");
     ExpectRefused(file, "{\"document\":{\"objects\":[{\"uid\":5,\"kind\":[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]}]}}", "nested too deeply");
 }
@@ -824,6 +830,202 @@ TEST_F(DamagedDocumentTest, AFrameItemMeasuresAsItsFrameAndADamagedOneEnds)
     EXPECT_EQ(doc.InnerBounds(item), PMRect());
     doc.Edit(item).parent = item;
     EXPECT_EQ(doc.InnerBounds(item), PMRect());
+}
+
+}  // namespace
+
+namespace {
+
+std::set<std::string> Names(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+using SafeWriteTest = HostileInputTest;
+
+TEST_F(SafeWriteTest, OnlyARegularFileIsReplacedAndAnythingElseIsRefusedByWhatItIs)
+{
+    const auto folder = Folder("kinds");
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+    fs::create_directory(folder / "folder");
+    fs::create_symlink("pipe", folder / "link to pipe");
+    fs::create_symlink("/dev/null", folder / "link to null");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (folder / "socket").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(sock);
+    const std::set<std::string> before = Names(folder);
+
+    const struct {
+        const char* name;
+        fs::file_type type;  // of what the path names, followed through a link
+        std::string reason;
+    } cases[] = {
+        {"pipe", fs::file_type::fifo, "it is a pipe, not a file"},
+        {"link to pipe", fs::file_type::fifo, "it is a link to a pipe, not a file (the link's target " + (folder / "pipe").string() + ")"},
+        {"link to null", fs::file_type::character, "it is a link to a device, not a file (the link's target /dev/null)"},
+        {"folder", fs::file_type::directory, "it is a folder, not a file"},
+        {"socket", fs::file_type::socket, "it is a socket, not a file"},
+    };
+    docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder / c.name;
+        // Refused as the writer is made, before anything is written: a writer made all the same is dropped
+        // uncommitted, so that even a writer that failed to refuse a device never replaces it.
+        try {
+            host::files::SafeFileWriter writer(path);
+            ADD_FAILURE() << "a writer was made";
+        } catch (const host::files::WriteError& e) {
+            EXPECT_EQ(std::string(e.what()), c.reason);
+        }
+        // A user's save of what the test made itself.
+        if (c.type != fs::file_type::character) {
+            try {
+                docs.Save(path);
+                ADD_FAILURE() << "saved";
+            } catch (const host::doc::HostDocError& e) {
+                EXPECT_EQ(std::string(e.what()), "cannot save " + path.string() + ": " + c.reason);
+            }
+        }
+        EXPECT_EQ(fs::status(path).type(), c.type);
+        EXPECT_EQ(Names(folder), before);
+    }
+    EXPECT_EQ(fs::read_symlink(folder / "link to null"), "/dev/null");
+
+    // A file beside them is saved and saved again.
+    docs.Save(folder / "doc.json");
+    docs.Save(folder / "doc.json");
+    EXPECT_EQ(Read(folder / "doc.json").find("{\"format\":\"galleyhost-document\""), 0u);
+}
+
+// A write past RLIMIT_FSIZE (as "ulimit -f" sets it) would send the process SIGXFSZ, which kills it: in a child
+// process with such a limit, the save is refused as "file too large", the old file stays and the process goes on.
+TEST_F(SafeWriteTest, ASavePastTheFileSizeLimitIsFileTooLargeAndTheProcessGoesOn)
+{
+    const auto folder = Folder("file size");
+    const auto file = folder / "doc.json";
+    std::ofstream(file) << "old";
+    docs.AddTextFrame(1, PMRect(10, 10, 290, 390), std::string(3000, 'x'));
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        const rlimit limit{2048, 2048};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        std::string said;
+        try {
+            docs.Save(file);
+            said = "saved";
+        } catch (const host::doc::HostDocError& e) {
+            said = e.what();
+        }
+        // The process goes on: a small file is still written.
+        try {
+            host::files::WriteFileSafely(folder / "small.txt", "small");
+        } catch (const host::files::WriteError& e) {
+            said += std::string(" / ") + e.what();
+        }
+        if (::write(pipe[1], said.data(), said.size()) != static_cast<ssize_t>(said.size())) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(said, "cannot save " + file.string() + ": file too large (this process may write files of at most 2048 bytes)");
+    EXPECT_EQ(Read(file), "old");
+    EXPECT_EQ(Read(folder / "small.txt"), "small");
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"doc.json", "small.txt"}));
+}
+
+// Which call fails, with which error, and how often each was made.
+struct Failing {
+    enum Call { Write, Sync, Link, Rename } call;
+    int error;
+};
+Failing gFailing{Failing::Write, 0};
+int gMade[4] = {};
+host::files::WriteCalls gSystem{};
+
+int Fail(Failing::Call call)
+{
+    ++gMade[call];
+    if (gFailing.call != call) return 0;
+    errno = gFailing.error;
+    return -1;
+}
+ssize_t FailingWrite(int fd, const void* bytes, std::size_t count)
+{
+    return Fail(Failing::Write) != 0 ? -1 : gSystem.write(fd, bytes, count);
+}
+int FailingSync(int fd) { return Fail(Failing::Sync) != 0 ? -1 : gSystem.fsync(fd); }
+int FailingLink(int fromFolder, const char* from, int toFolder, const char* to, int flags)
+{
+    return Fail(Failing::Link) != 0 ? -1 : gSystem.linkat(fromFolder, from, toFolder, to, flags);
+}
+int FailingRename(const char* from, const char* to) { return Fail(Failing::Rename) != 0 ? -1 : gSystem.rename(from, to); }
+
+// Puts the failing calls in place while it lives.
+struct FailingCalls {
+    FailingCalls() { gSystem = host::files::ReplaceWriteCalls({FailingWrite, FailingSync, FailingLink, FailingRename}); }
+    ~FailingCalls() { host::files::ReplaceWriteCalls(gSystem); }
+};
+
+TEST_F(SafeWriteTest, EachCallThatPutsTheFileInPlaceCanFailAndTheOldFileStaysWithNothingBesideIt)
+{
+    const auto folder = Folder("failing calls");
+    const auto file = folder / "doc.json";
+    docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    docs.Save(file);
+    const std::string saved = Read(file);
+    docs.AddRectangle(1, PMRect(10, 50, 60, 90));
+    const struct {
+        Failing::Call call;
+        const char* name;
+        std::string reason;  // after "cannot save FILE: ", with the error's own words after it
+    } calls[] = {
+        {Failing::Write, "write", ""},
+        {Failing::Sync, "fsync", ""},
+        {Failing::Link, "link", "cannot name the file in " + folder.string() + ": "},
+        {Failing::Rename, "rename", ""},
+    };
+    for (const auto& c : calls) {
+        for (const int error : {ENOSPC, EIO}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::strerror(error));
+            std::fill(std::begin(gMade), std::end(gMade), 0);
+            gFailing = {c.call, error};
+            {
+                const FailingCalls failing;
+                try {
+                    docs.Save(file);
+                    ADD_FAILURE() << "saved";
+                } catch (const host::doc::HostDocError& e) {
+                    EXPECT_EQ(std::string(e.what()), "cannot save " + file.string() + ": " + c.reason + std::strerror(error));
+                }
+            }
+            EXPECT_EQ(gMade[c.call], 1) << "the call failed once and was not made again";
+            EXPECT_EQ(Read(file), saved);
+            EXPECT_EQ(Names(folder), std::set<std::string>{"doc.json"});
+        }
+    }
+    // With the system's calls back, the same save goes through.
+    docs.Save(file);
+    EXPECT_NE(Read(file), saved);
 }
 
 }  // namespace

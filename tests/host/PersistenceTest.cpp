@@ -380,7 +380,7 @@ TEST_F(PersistenceTest, RunsAreReadAsTheirValuesWouldBeRead)
         described[cls.Get()] = host::styles::DescribeValue(*host::styles::DecodeValue(value));
     }
     const std::string size = key(kTextAttrPointSizeBoss), scale = key(kTextAttrXScaleBoss);
-    // The same class written with a leading zero: its key sorts first, so the plain key's value wins.
+    // The same class written with a leading zero: another spelling of one key, refused as the key given twice.
     const std::string sizeAgain = "\"0x0" + host::HexID(kTextAttrPointSizeBoss.Get()).substr(2) + "\"";
     struct Case {
         const char* name;
@@ -392,8 +392,10 @@ TEST_F(PersistenceTest, RunsAreReadAsTheirValuesWouldBeRead)
         {"a few overrides", "{\"length\":5,\"style\":0,\"overrides\":{" + size + ":\"r:12\"," + scale + ":\"r:1.5\"}}", "",
          {{kTextAttrPointSizeBoss.Get(), "12"}, {kTextAttrXScaleBoss.Get(), "1.5"}}},
         {"many overrides", "{\"length\":5,\"style\":0,\"overrides\":{" + nine + "}}", "", described},
-        {"one class twice, the later key winning", "{\"overrides\":{" + size + ":\"r:12\"," + sizeAgain + ":\"r:14\"},\"length\":5}", "",
-         {{kTextAttrPointSizeBoss.Get(), "12"}}},
+        {"one class written two ways", "{\"overrides\":{" + size + ":\"r:12\"," + sizeAgain + ":\"r:14\"},\"length\":5}",
+         "\"overrides\" has the key " + size + " twice (also as " + sizeAgain + ")", {}},
+        {"one class written two ways among many", "{\"length\":5,\"overrides\":{" + nine + "," + sizeAgain + ":\"r:14\"}}",
+         "\"overrides\" has the key " + size + " twice (also as " + sizeAgain + ")", {}},
         {"keys besides a run's own", R"({"note":{"a":[1,{"b":2}]},"length":5,"style":0,"more":"x"})", "", {}},
         {"an override given twice", "{\"length\":5,\"overrides\":{" + size + ":\"r:12\"," + scale + ":\"r:1\"," + size + ":\"r:14\"}}",
          "the key " + size + " appears twice", {}},

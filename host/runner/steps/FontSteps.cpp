@@ -5,6 +5,7 @@
 #include "Styles.h"
 #include "steps/ItemNames.h"
 #include "steps/StepArgs.h"
+#include "host/base/WideString.h"
 
 namespace host::runner {
 namespace {
@@ -16,10 +17,10 @@ const StepRegistration gFonts(
         host::driver::SetFontFolder(c.driver, c.Resolve(a[0]));
         // Names come from the files: each is printed escaped, so that one line is one font.
         for (const auto& font : host::driver::InstalledFonts(c.driver)) {
-            c.Print("font " + EscapedName(font.family) + " / " + EscapedName(font.style) + " / " + EscapedName(font.postScriptName) +
-                    " / " + EscapedName(font.file.filename().string()));
+            c.Print("font " + host::unicode::EscapedText(font.family) + " / " + host::unicode::EscapedText(font.style) + " / " + host::unicode::EscapedText(font.postScriptName) +
+                    " / " + host::unicode::EscapedText(font.file.filename().string()));
         }
-        for (const auto& problem : host::driver::FontProblems(c.driver)) c.Print("skipped " + EscapedName(problem));
+        for (const auto& problem : host::driver::FontProblems(c.driver)) c.Print("skipped " + host::unicode::EscapedText(problem));
     });
 
 const StepRegistration gFontSubstitute(

@@ -77,40 +77,4 @@ std::string Visible(const std::string& text)
     return out;
 }
 
-std::string EscapedName(const std::string& name)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(name.size());
-    const auto escape = [&](const char* prefix, uint32 value, int digits) {
-        out += prefix;
-        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kHex[(value >> shift) & 0xF]);
-    };
-    for (std::size_t i = 0; i < name.size();) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        if (byte < 0x80) {
-            if (byte == '\\') out += "\\\\";
-            else if (byte == '\n') out += "\\n";
-            else if (byte == '\r') out += "\\r";
-            else if (byte == '\t') out += "\\t";
-            else if (byte < 0x20 || byte == 0x7F) escape("\\u", byte, 4);
-            else out.push_back(static_cast<char>(byte));
-            ++i;
-            continue;
-        }
-        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        const std::string_view sequence = std::string_view(name).substr(i, length);
-        if (length == 1 || sequence.size() < length || host::unicode::InvalidUTF8At(sequence) != std::string_view::npos) {
-            escape("\\x", byte, 2);
-            ++i;
-            continue;
-        }
-        const char32_t c = host::unicode::DecodeUTF8(sequence).front();
-        if (c <= 0x9F || c == 0x2028 || c == 0x2029) escape("\\u", static_cast<uint32>(c), 4);
-        else out.append(sequence);
-        i += length;
-    }
-    return out;
-}
-
 }  // namespace host::runner

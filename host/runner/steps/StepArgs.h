@@ -23,10 +23,5 @@ int32 ParseAtLeast(const std::string& text, long min, const char* what);
 std::string TakeItemName(Args& a);
 // The text with returns, line feeds and tabs written as \r, \n and \t, for one-line output.
 std::string Visible(const std::string& text);
-// A name read from outside (a font's family, style or PostScript name, a file's name) on one line of output, so that
-// no name can end its line or pass for another: a backslash as \\, returns, line feeds and tabs as \r, \n and \t,
-// every other control character (and the line and paragraph separators) as \uXXXX, and a byte that is no UTF-8 as
-// \xXX.
-std::string EscapedName(const std::string& name);
 
 }  // namespace host::runner

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -16,13 +18,55 @@
 #include <streambuf>
 #include <string>
 #include <system_error>
+#include <utility>
+
+#include "host/files/UserFile.h"
 
 namespace host::files {
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Reason(int error) { return std::strerror(error); }
+WriteCalls gCalls{::write, ::fsync, ::linkat, ::rename};
+
+std::string Reason(int error)
+{
+    if (error != EFBIG) return std::strerror(error);
+    // Past the process's limit on the size of a file ("ulimit -f").
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return "file too large";
+    return "file too large (this process may write files of at most " + std::to_string(limit.rlim_cur) + " bytes)";
+}
+
+// While it lives, a write past the process's file size limit fails with EFBIG instead of killing the process:
+// SIGXFSZ, which the system sends the writing thread, is held back, and dropped if a write raised it (unless the
+// thread held it back already, in which case it stays as the thread left it).
+class FileSizeSignalHeld {
+public:
+    FileSizeSignalHeld()
+    {
+        sigemptyset(&fSignal);
+        sigaddset(&fSignal, SIGXFSZ);
+        ::pthread_sigmask(SIG_BLOCK, &fSignal, &fBefore);
+    }
+    ~FileSizeSignalHeld()
+    {
+        if (fRaised && !sigismember(&fBefore, SIGXFSZ)) {
+            const timespec now{};
+            while (::sigtimedwait(&fSignal, nullptr, &now) == SIGXFSZ) {
+            }
+        }
+        ::pthread_sigmask(SIG_SETMASK, &fBefore, nullptr);
+    }
+    FileSizeSignalHeld(const FileSizeSignalHeld&) = delete;
+    FileSizeSignalHeld& operator=(const FileSizeSignalHeld&) = delete;
+    void Raised() { fRaised = true; }
+
+private:
+    sigset_t fSignal;
+    sigset_t fBefore;
+    bool fRaised = false;
+};
 
 // A stream buffer over a file descriptor that keeps the reason of the first failed write, and the length and
 // checksum of what it handed to the file, to compare the file with once it is written (after a seek, the length
@@ -80,11 +124,13 @@ private:
     bool Drain()
     {
         const char* at = pbase();
+        FileSizeSignalHeld held;
         while (at < pptr() && fError == 0) {
-            const ssize_t n = ::write(fFd, at, static_cast<std::size_t>(pptr() - at));
+            const ssize_t n = gCalls.write(fFd, at, static_cast<std::size_t>(pptr() - at));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 fError = n < 0 ? errno : EIO;
+                if (fError == EFBIG) held.Raised();
             } else {
                 fCrc = crc32_z(fCrc, reinterpret_cast<const Bytef*>(at), static_cast<z_size_t>(n));
                 fAt += static_cast<std::uint64_t>(n);
@@ -104,6 +150,16 @@ private:
     uLong fCrc = crc32_z(0L, Z_NULL, 0);
     char fBuffer[1 << 16];
 };
+
+// A path that names something other than a regular file (followed through its links to `target`) is never
+// replaced: refused by what it is.
+void RefuseAllButFiles(const fs::path& file, const fs::path& target, const std::string& via)
+{
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(target, error);
+    if (error || status.type() == fs::file_type::not_found) return;  // a new file, or a path the write will refuse
+    if (const std::string problem = NotAFile(status, target != file); !problem.empty()) throw WriteError("it " + problem + via);
+}
 
 void SyncFolder(const fs::path& folder)
 {
@@ -167,6 +223,8 @@ fs::path TemporaryName(const fs::path& folder, const fs::path& target, unsigned 
 
 }  // namespace
 
+WriteCalls ReplaceWriteCalls(const WriteCalls& calls) { return std::exchange(gCalls, calls); }
+
 fs::path WriteTarget(const fs::path& file)
 {
     fs::path at = file;
@@ -202,6 +260,7 @@ SafeFileWriter::SafeFileWriter(const fs::path& file) : fState(std::make_unique<S
     s.target = WriteTarget(file);
     s.via = s.target == file ? std::string() : " (the link's target " + s.target.string() + ")";
     s.folder = s.target.has_parent_path() ? s.target.parent_path() : fs::path(".");
+    RefuseAllButFiles(file, s.target, s.via);
     RemoveLeftovers(s.folder, s.target);
     // A file with no name, so that nothing is left behind whatever happens before the commit; where the file
     // system cannot make one, a named temporary that the next write of the same file removes if it outlives us.
@@ -247,7 +306,7 @@ void SafeFileWriter::Commit(const std::function<void(const fs::path&)>& check)
     s.stream->flush();
     if (s.buffer->Error() != 0) throw WriteError(Reason(s.buffer->Error()) + s.via);
     if (!*s.stream) throw WriteError("the data could not be written" + s.via);
-    if (::fsync(s.fd) != 0) throw WriteError(Reason(errno) + s.via);
+    if (gCalls.fsync(s.fd) != 0) throw WriteError(Reason(errno) + s.via);
     if (!s.buffer->ReadsBack()) {
         if (s.buffer->Error() != 0) throw WriteError("the file written cannot be read back: " + Reason(s.buffer->Error()) + s.via);
         throw WriteError("the file written does not read back as it was written" + s.via);
@@ -258,7 +317,7 @@ void SafeFileWriter::Commit(const std::function<void(const fs::path&)>& check)
         if (check) check(open);
         for (unsigned attempt = 0; s.temporary.empty(); ++attempt) {
             fs::path name = TemporaryName(s.folder, s.target, attempt);
-            if (::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (gCalls.linkat(AT_FDCWD, open.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 s.temporary = std::move(name);  // taking no memory: the name is removed if what follows fails
             } else if (errno != EEXIST || attempt >= 100) {
                 throw WriteError("cannot name the file in " + s.folder.string() + s.via + ": " + Reason(errno));
@@ -269,9 +328,7 @@ void SafeFileWriter::Commit(const std::function<void(const fs::path&)>& check)
     s.fd = -1;
     if (::close(fd) != 0) throw WriteError(Reason(errno) + s.via);
     if (check && !s.anonymous) check(s.temporary);
-    std::error_code error;
-    fs::rename(s.temporary, s.target, error);
-    if (error) throw WriteError(error.message() + s.via);
+    if (gCalls.rename(s.temporary.c_str(), s.target.c_str()) != 0) throw WriteError(Reason(errno) + s.via);
     s.committed = true;
     SyncFolder(s.folder);
 }

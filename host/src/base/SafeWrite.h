@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <sys/types.h>
 
 namespace host::files {
 
@@ -22,6 +23,10 @@ struct WriteError : std::runtime_error {
 // process leaves nothing; where the file system has no such files it is a temporary ".NAME.saving-XXXXXX" (a NAME
 // too long for that is cut and followed by "~" and a hash of it),
 // removed by a writer destroyed uncommitted and, if the process was killed, by the next write of the same file.
+// Only a regular file is replaced: a path that names a pipe, a device, a socket or a folder (itself or through a
+// link) is refused before anything is written, and left as it was. A write past the process's limit on the size
+// of a file (RLIMIT_FSIZE) fails as "file too large" and the process goes on: the signal the system sends for it is
+// held back while the writer writes and dropped.
 // Errors are WriteError with the reason, naming the target when a link led elsewhere.
 class SafeFileWriter {
 public:
@@ -44,5 +49,16 @@ void WriteFileSafely(const std::filesystem::path& file, std::string_view bytes);
 
 // Where writing `file` puts the bytes: the file, or the end of the chain of symbolic links it starts.
 std::filesystem::path WriteTarget(const std::filesystem::path& file);
+
+// The system calls through which every writer writes, flushes, names and renames its file: the system's own
+// unless a test puts others in their place to fail them (a full disk, a failing device).
+struct WriteCalls {
+    ssize_t (*write)(int fd, const void* bytes, std::size_t count);
+    int (*fsync)(int fd);
+    int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+    int (*rename)(const char* from, const char* to);
+};
+// Puts `calls` in the place of those writers make from now on and returns the ones they replace.
+WriteCalls ReplaceWriteCalls(const WriteCalls& calls);
 
 }  // namespace host::files

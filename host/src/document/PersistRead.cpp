@@ -1,375 +1,41 @@
-// Reading a document file as it streams in: the JSON is parsed event by event, nesting is limited while it is
-// read, each object of the document is built as a small value of the reader's own (freed without taking
-// memory), turned into its record and dropped, and the runs of a story's strands are read from the events
+// Reading a document file as it streams in: the JSON is parsed event by event (JsonReader.h), nesting is limited
+// while it is read, each object of the document is built as a small value of the reader's own (freed without
+// taking memory), turned into its record and dropped, and the runs of a story's strands are read from the events
 // straight into the strand, building no value. The whole file is never held as one value. What was read is
 // then checked as strictly as the entry steps check what they make; a refused file makes nothing.
 #include <nlohmann/json.hpp>
 
-#include <cmath>
 #include <istream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "Document.h"
 #include "Index.h"
-#include "JsonWriter.h"
+#include "JsonReader.h"
 #include "Limits.h"
 #include "PersistFormat.h"
 #include "core/Application.h"
 #include "host/document/DocumentIDs.h"
 #include "host/document/FootnoteIDs.h"
 #include "host/document/IGuideData.h"
+#include "host/base/WideString.h"
 #include "StyleModel.h"
 
 namespace host::doc {
 
 namespace {
 
-// ---- Values as they are read ----
-
-// A value of the file (an object of the document, a field of it) as the parser's events build it. It is freed
-// without taking memory (the JSON library's values take room to free themselves), so that a read that runs out
-// of memory unwinds cleanly; the nesting the parse allows bounds the depth of the freeing.
-class Node {
-public:
-    enum class Type : uint8 { Null, Boolean, Integer, Unsigned, Real, String, Array, Object };
-    using Items = std::vector<Node>;
-    using Members = std::map<std::string, Node, std::less<>>;
-
-    Node() = default;
-    explicit Node(Type type) : fType(type)
-    {
-        if (type == Type::Array) fValue.items = new Items;
-        if (type == Type::Object) fValue.members = new Members;
-        if (type == Type::String) fValue.text = new std::string;
-    }
-    explicit Node(bool v) : fType(Type::Boolean) { fValue.boolean = v; }
-    explicit Node(std::int64_t v) : fType(Type::Integer) { fValue.integer = v; }
-    explicit Node(std::uint64_t v) : fType(Type::Unsigned) { fValue.whole = v; }
-    explicit Node(double v) : fType(Type::Real) { fValue.real = v; }
-    explicit Node(std::string&& v) : fType(Type::String) { fValue.text = new std::string(std::move(v)); }
-    Node(Node&& other) noexcept : fType(other.fType), fValue(other.fValue) { other.fType = Type::Null; }
-    Node& operator=(Node&& other) noexcept
-    {
-        if (this != &other) {
-            Free();
-            fType = std::exchange(other.fType, Type::Null);
-            fValue = other.fValue;
-        }
-        return *this;
-    }
-    ~Node() { Free(); }
-
-    Type GetType() const { return fType; }
-    bool IsNull() const { return fType == Type::Null; }
-    bool IsBoolean() const { return fType == Type::Boolean; }
-    bool IsUnsigned() const { return fType == Type::Unsigned; }
-    bool IsWhole() const { return fType == Type::Integer || fType == Type::Unsigned; }
-    bool IsNumber() const { return IsWhole() || fType == Type::Real; }
-    bool IsString() const { return fType == Type::String; }
-    bool IsArray() const { return fType == Type::Array; }
-    bool IsObject() const { return fType == Type::Object; }
-
-    bool Boolean() const { return fValue.boolean; }
-    std::int64_t Integer() const { return fType == Type::Unsigned ? static_cast<std::int64_t>(fValue.whole) : fValue.integer; }
-    std::uint64_t Unsigned() const { return fValue.whole; }
-    double Real() const
-    {
-        return fType == Type::Real ? fValue.real : fType == Type::Unsigned ? static_cast<double>(fValue.whole) : static_cast<double>(fValue.integer);
-    }
-    const std::string& Text() const { return *fValue.text; }
-    // An array's elements or an object's members (none for any other value).
-    std::size_t Size() const { return fType == Type::Array ? fValue.items->size() : fType == Type::Object ? fValue.members->size() : 0; }
-    const Node& operator[](std::size_t i) const { return (*fValue.items)[i]; }
-    const Items& Elements() const { return *fValue.items; }
-    Items& Elements() { return *fValue.items; }
-    const Members& MembersOf() const { return *fValue.members; }
-    Members& MembersOf() { return *fValue.members; }
-    const Node* Find(std::string_view key) const
-    {
-        if (fType != Type::Object) return nullptr;
-        const auto it = fValue.members->find(key);
-        return it == fValue.members->end() ? nullptr : &it->second;
-    }
-    bool Contains(std::string_view key) const { return Find(key) != nullptr; }
-
-private:
-    void Free() noexcept
-    {
-        switch (fType) {
-        case Type::String: delete fValue.text; break;
-        case Type::Array: delete fValue.items; break;
-        case Type::Object: delete fValue.members; break;
-        default: break;
-        }
-        fType = Type::Null;
-    }
-
-    Type fType = Type::Null;
-    union {
-        bool boolean;
-        std::int64_t integer;
-        std::uint64_t whole;
-        double real;
-        std::string* text;
-        Items* items;
-        Members* members;
-    } fValue{};
-};
-
-// A run of a strand as the parser's events give it, kept apart from values so that a story's million runs build
-// none: its length and style, and its overrides as the (key, text) pairs of the file (a run has a few) or, when
-// they are anything else, as a value.
-struct RunFields {
-    Node length;
-    Node style;
-    Node overrides;  // an object that is not a few texts, or anything that is not an object
-    std::vector<std::pair<std::string, std::string>> pairs;  // room kept from run to run
-    std::size_t pairCount = 0;
-    bool hasLength = false, hasStyle = false, hasOverrides = false;
-    bool pairsRead = false;  // the overrides are the pairs
-    bool pending = false;    // the last pair's key is read, its text not yet
-    void Clear()
-    {
-        length = Node();
-        style = Node();
-        overrides = Node();
-        pairCount = 0;
-        hasLength = hasStyle = hasOverrides = pairsRead = pending = false;
-    }
-};
-
-// ---- The streaming parse ----
-
-// Builds values from the parser's events. Elements of arrays are offered to `take` as they complete; an element
-// taken is not kept. Values under keys that `keep` refuses are read (and their nesting checked) but dropped. The
-// objects of an array that `runs` names as a strand's are read as runs (RunFields) and handed to `takeRun`.
-class StreamedJson final : public nlohmann::json_sax<nlohmann::json> {
-public:
-    // How a level reads what comes: as a value, as a run, or as a run's overrides while they are texts.
-    enum class Mode : uint8 { Value, Run, Overrides };
-    enum class RunKey : uint8 { Other, Length, Style, Overrides };
-    struct Level {
-        Node value;             // the object or array being read (a run's: the keys it holds besides its own)
-        std::string key;        // object: the key whose value is being read
-        std::size_t count = 0;  // array: elements read so far
-        bool dropKey = false;   // object: the value under `key` is dropped
-        bool dropped = false;   // this value is dropped when it completes
-        Mode mode = Mode::Value;
-        RunKey runKey = RunKey::Other;
-    };
-    using Levels = std::vector<Level>;
-    using Take = std::function<bool(const Levels& levels, Node& element)>;
-    using Keep = std::function<bool(const Levels& levels, const std::string& key)>;
-    using IsRuns = std::function<bool(const Levels& levels)>;
-    using TakeRun = std::function<void(const Levels& levels, RunFields& run)>;
-
-    StreamedJson(Take take, Keep keep, IsRuns runs, TakeRun takeRun)
-        : fTake(std::move(take)), fKeep(std::move(keep)), fIsRuns(std::move(runs)), fTakeRun(std::move(takeRun))
-    {
-    }
-
-    Node& Result() { return fResult; }
-
-    bool null() override { return Put(Node()); }
-    bool boolean(bool v) override { return Put(Node(v)); }
-    bool number_integer(number_integer_t v) override { return Put(Node(static_cast<std::int64_t>(v))); }
-    bool number_unsigned(number_unsigned_t v) override { return Put(Node(static_cast<std::uint64_t>(v))); }
-    bool number_float(number_float_t v, const string_t&) override
-    {
-        if (!std::isfinite(v)) Fail("a number is not finite");
-        return Put(Node(static_cast<double>(v)));
-    }
-    bool string(string_t& v) override
-    {
-        if (!fLevels.empty() && fLevels.back().mode == Mode::Overrides) {
-            fRun.pairs[fRun.pairCount - 1].second.assign(v);
-            fRun.pending = false;
-            return true;
-        }
-        return Put(Node(std::move(v)));
-    }
-    bool binary(binary_t&) override { return Put(Node()); }  // JSON text holds none
-    bool start_object(std::size_t) override { return Open(Node::Type::Object); }
-    bool start_array(std::size_t) override { return Open(Node::Type::Array); }
-    bool end_object() override { return Close(); }
-    bool end_array() override { return Close(); }
-    bool key(string_t& k) override
-    {
-        Level& top = fLevels.back();
-        if (top.mode == Mode::Overrides) {
-            if (fRun.pairCount < kFewOverrides) {
-                for (std::size_t i = 0; i < fRun.pairCount; ++i) {
-                    if (fRun.pairs[i].first == k) Fail("the key \"" + k + "\" appears twice");
-                }
-                if (fRun.pairs.size() == fRun.pairCount) fRun.pairs.emplace_back();
-                auto& pair = fRun.pairs[fRun.pairCount++];
-                pair.first.assign(k);
-                pair.second.clear();
-                fRun.pending = true;
-                top.key.assign(k);
-                return true;
-            }
-            OverridesAsValue();
-        }
-        if (top.mode == Mode::Run) {
-            // A run's own keys are read into its fields, once each; any other is read and dropped.
-            top.runKey = k == "length" ? RunKey::Length : k == "style" ? RunKey::Style : k == "overrides" ? RunKey::Overrides : RunKey::Other;
-            bool& seen = top.runKey == RunKey::Length ? fRun.hasLength : top.runKey == RunKey::Style ? fRun.hasStyle : fRun.hasOverrides;
-            if (top.runKey != RunKey::Other) {
-                if (seen) Fail("the key \"" + k + "\" appears twice");
-                seen = true;
-                top.key.assign(k);
-                top.dropKey = false;
-                return true;
-            }
-        }
-        if (!top.dropped && top.value.Contains(k)) Fail("the key \"" + k + "\" appears twice");
-        top.key = k;
-        top.dropKey = top.dropped || top.mode == Mode::Run || !fKeep(fLevels, k);
-        if (top.dropKey && !top.dropped) top.value.MembersOf().emplace(k, Node());  // remembered, so that a repeat is still refused
-        return true;
-    }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override
-    {
-        std::string problem = e.what();
-        const auto end = problem.find("] ");
-        if (!problem.empty() && problem.front() == '[' && end != std::string::npos) problem.erase(0, end + 2);
-        throw HostDocError("not a document file (not JSON at byte " + std::to_string(position) + ": " + problem + ")");
-    }
-
-    // Where the parser is, for messages: the object a value lies in and the keys to it.
-    std::string Where() const
-    {
-        std::string out;
-        std::size_t from = 0;
-        if (fLevels.size() > 3 && fLevels[2].value.IsArray() && fLevels[1].key == "objects") {
-            const Node* uid = fLevels[3].value.Find("uid");
-            out = uid && uid->IsUnsigned() ? "object " + std::to_string(uid->Unsigned()) : "object [" + std::to_string(fLevels[2].count) + "]";
-            from = 3;
-        } else {
-            out = "the file";
-        }
-        for (std::size_t i = from; i < fLevels.size(); ++i) {
-            const Level& l = fLevels[i];
-            if (l.value.IsArray() && i + 1 < fLevels.size()) out += "[" + std::to_string(l.count) + "]";
-            if (l.value.IsObject() && !l.key.empty()) out += "." + l.key;
-        }
-        return out;
-    }
-
-private:
-    // Overrides beyond this many are read as a value (whose keys are found by search, not one by one).
-    static constexpr std::size_t kFewOverrides = 8;
-
-    [[noreturn]] void Fail(const std::string& problem) const { throw HostDocError(Where() + ": " + problem); }
-
-    bool Open(Node::Type type)
-    {
-        if (fLevels.size() >= static_cast<std::size_t>(kMaxDocumentNesting)) Fail("nested too deeply for a document file");
-        if (!fLevels.empty() && fLevels.back().mode == Mode::Overrides) OverridesAsValue();
-        const Level* parent = fLevels.empty() ? nullptr : &fLevels.back();
-        const bool dropped = parent && (parent->dropped || (parent->value.IsObject() && parent->dropKey));
-        Mode mode = Mode::Value;
-        if (!dropped && type == Node::Type::Object && parent) {
-            if (parent->value.IsArray() && parent->mode == Mode::Value && fIsRuns(fLevels)) {
-                mode = Mode::Run;
-                fRun.Clear();
-            } else if (parent->mode == Mode::Run && parent->runKey == RunKey::Overrides) {
-                mode = Mode::Overrides;
-                fRun.pairsRead = true;
-            }
-        }
-        // A run's level is an object that keeps only the keys it drops, to refuse them given twice.
-        fLevels.push_back(Level{dropped ? Node() : Node(mode == Mode::Value ? type : Node::Type::Object), {}, 0, false, dropped, mode});
-        return true;
-    }
-
-    // The overrides read as texts so far become a value, read on as any other (a key whose value is still to
-    // come stays the level's key).
-    void OverridesAsValue()
-    {
-        Level& top = fLevels.back();
-        Node::Members& members = top.value.MembersOf();
-        const std::size_t complete = fRun.pairCount - (fRun.pending ? 1 : 0);
-        for (std::size_t i = 0; i < complete; ++i) members.emplace(fRun.pairs[i].first, Node(std::string(fRun.pairs[i].second)));
-        fRun.pairCount = 0;
-        fRun.pairsRead = fRun.pending = false;
-        top.mode = Mode::Value;
-        top.dropKey = false;
-    }
-
-    bool Close()
-    {
-        Level& top = fLevels.back();
-        if (top.mode == Mode::Overrides) {
-            fLevels.pop_back();
-            return true;
-        }
-        if (top.mode == Mode::Run) {
-            fLevels.pop_back();
-            fTakeRun(fLevels, fRun);
-            ++fLevels.back().count;
-            return true;
-        }
-        Node value = std::move(top.value);
-        fLevels.pop_back();
-        return Put(std::move(value));
-    }
-
-    bool Put(Node value)
-    {
-        if (fLevels.empty()) {
-            fResult = std::move(value);
-            return true;
-        }
-        Level& top = fLevels.back();
-        if (top.dropped) return true;
-        if (top.mode == Mode::Overrides) {
-            OverridesAsValue();
-        }
-        if (top.mode == Mode::Run) {
-            switch (top.runKey) {
-            case RunKey::Length: fRun.length = std::move(value); break;
-            case RunKey::Style: fRun.style = std::move(value); break;
-            case RunKey::Overrides: fRun.overrides = std::move(value); break;
-            case RunKey::Other: break;
-            }
-            return true;
-        }
-        if (top.value.IsObject()) {
-            if (!top.dropKey) top.value.MembersOf().emplace(top.key, std::move(value));
-            return true;
-        }
-        if (!fTake(fLevels, value)) top.value.Elements().push_back(std::move(value));
-        ++top.count;
-        return true;
-    }
-
-    Take fTake;
-    Keep fKeep;
-    IsRuns fIsRuns;
-    TakeRun fTakeRun;
-    Levels fLevels;
-    Node fResult;
-    RunFields fRun;
-};
+using jsonread::FileBytes;
+using jsonread::JsonQuoted;
+using jsonread::Node;
+using jsonread::Quoted;
+using jsonread::RunFields;
+using jsonread::StreamedJson;
 
 // ---- Typed values, refused by name ----
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-// The text of a value for a message, as JSON writes it.
-std::string JsonQuoted(const std::string& text)
-{
-    std::string out;
-    if (!JsonWriter::AppendQuoted(out, text)) out = Quoted(text);
-    return out;
-}
 
 // The fields of one JSON object, each read as the type it must have (a list of UIDs is an array of whole
 // numbers: `{}` or `true` in its place is refused, not read as nothing or as 1).
@@ -545,6 +211,38 @@ int32 ReadDecimalKey(const std::string& text)
     return static_cast<int32>(*value);
 }
 
+// The keys of an object that name classes (or, in "keyed", numbers) are read as numbers: a key read as the number
+// of another key of the same object ("0x2e4d3a" beside "0x2E4D3A") is that key given twice. `seen` holds what was
+// read before, `members` the (key, value) pairs of the object in the order they are read; the problem names both
+// spellings of the key, empty when the key is the first of its number.
+template <class Map, class Members, class Read>
+std::string RepeatedKey(const Map& seen, typename Map::key_type number, const Members& members, const std::string& key, const Read& read)
+{
+    if (!seen.contains(number)) return {};
+    std::string other;
+    for (const auto& member : members) {
+        if (member.first == key) break;
+        if (static_cast<typename Map::key_type>(read(member.first)) == number) other = member.first;
+    }
+    return "has the key " + JsonQuoted(key) + " twice (also as " + JsonQuoted(other) + ")";
+}
+
+// A key of the object `field` of `f` read as a number by `read` (ReadHexKey, ReadDecimalKey): refused naming the
+// object and the field when it is none, or when it repeats a key read before it (`seen` holds their numbers).
+template <class Map, class Read>
+typename Map::key_type NumberedKey(const Fields& f, const std::string& field, const Node& object, const std::string& key, const Map& seen,
+                                   const Read& read)
+{
+    typename Map::key_type number{};
+    try {
+        number = static_cast<typename Map::key_type>(read(key));
+    } catch (const HostDocError& e) {
+        f.Fail(field, std::string("has a ") + e.what());
+    }
+    if (const std::string repeat = RepeatedKey(seen, number, object.MembersOf(), key, read); !repeat.empty()) f.Fail(field, repeat);
+    return number;
+}
+
 Kind ReadKind(const std::string& name)
 {
     for (Kind k : {Kind::Document, Kind::Spread, Kind::MasterSpread, Kind::Page, Kind::Layer, Kind::SpreadLayer,
@@ -661,15 +359,15 @@ public:
         fApp = Application::Current();
     }
 
-    template <class Input>
-    std::unique_ptr<Document> Read(Input&& input)
+    std::unique_ptr<Document> Read(FileBytes& bytes)
     {
         StreamedJson sax([this](const auto& levels, Node& element) { return Take(levels, element); },
                          [](const auto& levels, const std::string& key) { return Keep(levels, key); },
                          [](const auto& levels) { return InRuns(levels); },
                          [this](const auto& levels, RunFields& run) { TakeRun(levels, run); });
         try {
-            nlohmann::json::sax_parse(std::forward<Input>(input), &sax);
+            std::istream input(&bytes);
+            nlohmann::json::sax_parse(input, &sax);
         } catch (const HostDocError&) {
             throw;
         } catch (const nlohmann::json::exception& e) {
@@ -744,7 +442,9 @@ private:
             OverrideMap map;
             for (const auto& [key, value] : run.overrides.MembersOf()) {
                 if (!value.IsString()) refuse("\"overrides\"." + key, "is not a string");
-                map.insert_or_assign(RunOverrideClass(key, refuse), RunOverrideValue(key, value.Text(), refuse));
+                const uint32 cls = RunOverrideClass(key, refuse);
+                if (const std::string repeat = RepeatedKey(map, cls, run.overrides.MembersOf(), key, ReadHexKey); !repeat.empty()) refuse("\"overrides\"", repeat);
+                map.emplace(cls, RunOverrideValue(key, value.Text(), refuse));
             }
             overrides = Overrides::Intern(map);
         }
@@ -773,7 +473,7 @@ private:
         try {
             return ReadHexKey(key);
         } catch (const HostDocError& e) {
-            refuse("\"overrides\"", e.what());
+            refuse("\"overrides\"", std::string("has a ") + e.what());
         }
         return 0;
     }
@@ -787,7 +487,7 @@ private:
     }
 
     // A run's overrides read as texts: runs share a few sets, each made once from its text (the classes in the
-    // order of their keys as text, a class given twice taking the later value, as a JSON object reads).
+    // order of their keys as text, as a JSON object reads; two spellings of one class are refused).
     template <class Refuse>
     Overrides OverridesOf(const RunFields& run, const Refuse& refuse)
     {
@@ -803,7 +503,15 @@ private:
         for (std::size_t i = 0; i < run.pairCount; ++i) sorted.push_back(&run.pairs[i]);
         std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
         OverrideMap map;
-        for (const auto* pair : sorted) map.insert_or_assign(RunOverrideClass(pair->first, refuse), RunOverrideValue(pair->first, pair->second, refuse));
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const uint32 cls = RunOverrideClass(sorted[i]->first, refuse);
+            if (map.contains(cls)) {
+                std::vector<std::pair<std::string, std::string>> before;
+                for (std::size_t k = 0; k < i; ++k) before.push_back(*sorted[k]);
+                refuse("\"overrides\"", RepeatedKey(map, cls, before, sorted[i]->first, ReadHexKey));
+            }
+            map.emplace(cls, RunOverrideValue(sorted[i]->first, sorted[i]->second, refuse));
+        }
         const Overrides set = Overrides::Intern(map);
         if (fOverrideSets.size() >= kOverrideSetsKept) fOverrideSets.clear();
         fOverrideSets.emplace(fOverridesText, set);
@@ -882,12 +590,7 @@ private:
         if (const Node* strands = f.Object("strands")) {
             for (const auto& [key, runs] : strands->MembersOf()) {
                 f.ArrayOf(runs, "\"strands\"." + key);
-                uint32 cls = 0;
-                try {
-                    cls = ReadHexKey(key);
-                } catch (const HostDocError& e) {
-                    f.Fail("\"strands\"", e.what());
-                }
+                const uint32 cls = NumberedKey(f, "\"strands\"", *strands, key, r->Lists().strands, ReadHexKey);
                 const auto taken = fRuns.find(key);
                 r->EditLists().strands[cls] = taken == fRuns.end() ? RunList() : taken->second.Finish();
             }
@@ -911,10 +614,16 @@ private:
             }
         }
         if (const Node* keyed = f.Object("keyed")) {
-            for (const auto& [key, hex] : keyed->MembersOf()) r->EditData().keyed[ReadDecimalKey(key)] = UnhexField(f, hex, "\"keyed\"." + key);
+            for (const auto& [key, hex] : keyed->MembersOf()) {
+                const int32 number = NumberedKey(f, "\"keyed\"", *keyed, key, r->Data().keyed, ReadDecimalKey);
+                r->EditData().keyed[number] = UnhexField(f, hex, "\"keyed\"." + key);
+            }
         }
         if (const Node* persist = f.Object("persist")) {
-            for (const auto& [key, hex] : persist->MembersOf()) r->EditData().persist[ReadHexKey(key)] = UnhexField(f, hex, "\"persist\"." + key);
+            for (const auto& [key, hex] : persist->MembersOf()) {
+                const uint32 cls = NumberedKey(f, "\"persist\"", *persist, key, r->Data().persist, ReadHexKey);
+                r->EditData().persist[cls] = UnhexField(f, hex, "\"persist\"." + key);
+            }
         }
         ReadExtra(f, *r);
         // A footnote with nothing of its own shares its record with the others of its story, as when it is made.
@@ -982,7 +691,8 @@ private:
                 for (std::size_t i = 0; i < attributes->Size(); ++i) {
                     const std::string at = "\"rowAttributes\"[" + std::to_string(i) + "]";
                     std::map<uint32, double> row;
-                    for (const auto& [k, v] : t.ObjectOf((*attributes)[i], at).MembersOf()) row[ReadHexKey(k)] = t.RealOf(v, kFiniteRange, at + "." + k);
+                    const Node& object = t.ObjectOf((*attributes)[i], at);
+                    for (const auto& [k, v] : object.MembersOf()) row[NumberedKey(t, at, object, k, row, ReadHexKey)] = t.RealOf(v, kFiniteRange, at + "." + k);
                     d.rowAttributes.push_back(std::move(row));
                 }
             }
@@ -1000,7 +710,10 @@ private:
         if (const Node* separator = f.Find("footnoteSeparator")) x.footnoteSeparator = host::unicode::DecodeUTF8(f.TextOf(*separator, "\"footnoteSeparator\""));
         x.basedOn = f.Uid("basedOn");
         if (const Node* attributes = f.Object("attributes")) {
-            for (const auto& [key, value] : attributes->MembersOf()) x.attributes.insert_or_assign(ReadHexKey(key), f.ValueOf(value, "attributes", key));
+            for (const auto& [key, value] : attributes->MembersOf()) {
+                const uint32 cls = NumberedKey(f, "\"attributes\"", *attributes, key, x.attributes, ReadHexKey);
+                x.attributes.emplace(cls, f.ValueOf(value, "attributes", key));
+            }
         }
         if (const Node* categories = f.Array("categories")) {
             for (std::size_t i = 0; i < categories->Size(); ++i) {
@@ -1410,12 +1123,14 @@ void DocumentFileReader::ReadSelection(const Fields& sel)
 
 std::unique_ptr<Document> Document::ReadFile(std::istream& in, const std::string& name)
 {
-    return DocumentFileReader(name).Read(in);
+    FileBytes bytes(in.rdbuf());
+    return DocumentFileReader(name).Read(bytes);
 }
 
 std::unique_ptr<Document> Document::ReadFile(std::string_view text, const std::string& name)
 {
-    return DocumentFileReader(name).Read(text);
+    FileBytes bytes(text);
+    return DocumentFileReader(name).Read(bytes);
 }
 
 }  // namespace host::doc

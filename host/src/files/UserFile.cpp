@@ -15,6 +15,22 @@ std::string LargerThan(std::uint64_t maxBytes)
     return "larger than " + std::to_string(maxBytes) + " bytes";
 }
 
+std::string NotAFile(const std::filesystem::file_status& status, bool link)
+{
+    using std::filesystem::file_type;
+    const char* kind = nullptr;
+    switch (status.type()) {
+    case file_type::regular: return {};
+    case file_type::directory: kind = "a folder"; break;
+    case file_type::fifo: kind = "a pipe"; break;
+    case file_type::block:
+    case file_type::character: kind = "a device"; break;
+    case file_type::socket: kind = "a socket"; break;
+    default: kind = "something other than a file"; break;
+    }
+    return std::string("is ") + (link ? "a link to " : "") + kind + ", not a file";
+}
+
 UserFile::UserFile(const std::filesystem::path& file, std::uint64_t maxBytes)
 {
     // Non-blocking, so that a pipe with no writer opens at once and is then refused by its kind.

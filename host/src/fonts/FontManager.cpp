@@ -17,6 +17,7 @@
 #include "host/core/CreateObject.h"
 #include "host/core/ISession.h"
 #include "host/core/InterfacePtr.h"
+#include "host/files/UserFile.h"
 #include "host/fonts/IDocFontList.h"
 #include "host/ui/IFontInstance.h"
 #include "host/fonts/IFontMgr.h"
@@ -46,23 +47,6 @@ void CountInstalledFontsChange() { ++gInstalledFontsChanges; }
 
 namespace {
 
-// Why an entry of the font folder that is no regular file is passed over; empty for a regular file.
-std::string NotAFontFile(const std::filesystem::file_status& status, bool link)
-{
-    using std::filesystem::file_type;
-    const char* kind = nullptr;
-    switch (status.type()) {
-    case file_type::regular: return {};
-    case file_type::directory: kind = "a folder"; break;
-    case file_type::fifo: kind = "a pipe"; break;
-    case file_type::block:
-    case file_type::character: kind = "a device"; break;
-    case file_type::socket: kind = "a socket"; break;
-    default: kind = "something other than a file"; break;
-    }
-    return std::string("is ") + (link ? "a link to " : "") + kind + ", not a file";
-}
-
 // "4 GiB", "16 MiB", "1000 bytes".
 std::string AmountOfBytes(std::uint64_t bytes)
 {
@@ -91,7 +75,7 @@ void FontArea::SetFolder(const std::filesystem::path& folder)
             if (!HasFontFileExtension(it->path())) continue;
             std::error_code statusError;
             const std::filesystem::file_status status = std::filesystem::status(it->path(), statusError);
-            files.emplace_back(it->path(), statusError ? "cannot be read: " + statusError.message() : NotAFontFile(status, it->is_symlink(statusError)));
+            files.emplace_back(it->path(), statusError ? "cannot be read: " + statusError.message() : host::files::NotAFile(status, it->is_symlink(statusError)));
         }
         if (ec) throw HostError("font folder " + folder.string() + " cannot be read: " + ec.message());
         std::sort(files.begin(), files.end());

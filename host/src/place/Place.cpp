@@ -266,22 +266,23 @@ public:
         const Document* doc = AsDocument(document->GetDocDataBase());
         if (!doc) return;
         const std::optional<std::string> pdf = WritePdf(*doc);
-        if (pdf && WriteWhole(file.GetPath(), *pdf)) return;
-        PMString failed("The PDF file could not be written: " + file.GetPath().string());
+        std::string reason;
+        if (pdf && (reason = WriteWhole(file.GetPath(), *pdf)).empty()) return;
+        PMString failed("The PDF file could not be written: " + file.GetPath().string() + (reason.empty() ? "" : " (" + reason + ")"));
         failed.SetTranslatable(kFalse);
         CAlert::WarningAlert(failed);
     }
 
 private:
     // Puts the bytes in the target's place only when all went well, so that a failed write leaves a file that
-    // was there as it was.
-    static bool WriteWhole(const std::filesystem::path& target, const std::string& bytes)
+    // was there as it was; the reason it failed, empty when it did not.
+    static std::string WriteWhole(const std::filesystem::path& target, const std::string& bytes)
     {
         try {
             host::files::WriteFileSafely(target, bytes);
-            return true;
-        } catch (const host::files::WriteError&) {
-            return false;
+            return {};
+        } catch (const host::files::WriteError& e) {
+            return e.what();
         }
     }
 };

@@ -400,6 +400,7 @@ TEST_F(PageItemToolsTest, PdfExportAsksBeforeReplacingAndReportsAWriteThatFails)
     ExportDocumentPdf();
     ASSERT_EQ(d::AlertLog(driver).size(), 1u);
     EXPECT_EQ(d::AlertLog(driver)[0].rfind("warning: The PDF file could not be written: ", 0), 0u) << d::AlertLog(driver)[0];
+    EXPECT_NE(d::AlertLog(driver)[0].find(".pdf (File name too long)"), std::string::npos) << d::AlertLog(driver)[0];
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"old.pdf"});
 }
 

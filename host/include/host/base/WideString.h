@@ -124,6 +124,11 @@ std::string EncodeUTF8(std::u32string_view codePoints);
 // The offset of the first byte that does not belong to well-formed UTF-8 (what DecodeUTF8 would turn into
 // U+FFFD); npos for valid text.
 std::size_t InvalidUTF8At(std::string_view bytes);
+// Text read from outside (a font's family, style or PostScript name, a file's name, a message quoting a file's
+// bytes) on one line of output, so that no text can end its line or pass for another: a backslash as \\, returns,
+// line feeds and tabs as \r, \n and \t, every other control character (and the line and paragraph separators) as
+// \uXXXX, and a byte that is no UTF-8 as \xXX.
+std::string EscapedText(std::string_view text);
 // Writes the code point's UTF-8 bytes (1 to 4; U+FFFD for a surrogate or a value above U+10FFFF) at `out` and
 // returns how many.
 inline std::size_t PutUTF8(std::uint32_t cp, char* out)

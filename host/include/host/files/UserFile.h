@@ -52,4 +52,8 @@ std::string ReadUserFile(UserFile& in, std::uint64_t maxBytes);
 // "larger than 64 MiB": the reason a file over `maxBytes` is refused.
 std::string LargerThan(std::uint64_t maxBytes);
 
+// Why what a path names is no file to read or replace: "is a pipe, not a file", "is a link to a device, not a
+// file" (`link`: the path was a symbolic link to it); empty for a regular file.
+std::string NotAFile(const std::filesystem::file_status& status, bool link);
+
 }  // namespace host::files
