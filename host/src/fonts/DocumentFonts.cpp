@@ -3,6 +3,8 @@
 #include "DocumentFonts.h"
 
 #include <algorithm>
+#include <array>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -68,8 +70,9 @@ public:
 };
 HOST_IMPLEMENTATION(FontFamilyImpl, kFontFamilyImpl);
 
-// Walks every character of every story: the effective font family and style of each make the list, in the
-// order the text first uses them.
+// Walks the text of every story run by run: the effective font family and style of each stretch of text over
+// which the attribute runs stay the same make the list, in the order the text first uses them. A pair of runs
+// with the styles and override sets of one met before gives the same family and style, and is passed over.
 class UsedFontListImpl final : public CPMUnknown<IUsedFontList> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -79,11 +82,19 @@ public:
         fFamilies.clear();
         const Document* doc = host::doc::WhereIs(this).first;
         if (!doc) return;
+        std::unordered_set<PairKey, PairKeyHash> met;
+        PairKey last{};
+        bool any = false;
         for (UID storyUID : doc->Root().Extra().stories) {
             const Record* story = doc->Get(storyUID);
             if (!story) continue;
-            const int32 length = static_cast<int32>(story->Lists().text.size());
-            for (int32 i = 0; i < length; ++i) Use(*doc, *story, i);
+            host::styles::ForEachRunPair(*story, [&](const host::styles::RunPair& pair) {
+                const PairKey key = KeyOf(pair);
+                if (any && key == last) return;  // runs side by side mostly repeat the pair before
+                any = true;
+                last = key;
+                if (met.insert(key).second) Use(*doc, pair);
+            });
         }
     }
     int32 GetFontFamilyCount() const override { return static_cast<int32>(fFamilies.size()); }
@@ -104,12 +115,29 @@ private:
     bool InRange(int32 n) const { return n >= 0 && static_cast<std::size_t>(n) < fFamilies.size(); }
     static std::size_t Index(int32 n) { return static_cast<std::size_t>(n); }
 
-    void Use(const Document& doc, const Record& story, int32 index)
+    // What a pair of runs resolves by: which runs there are, their styles and their override sets.
+    using PairKey = std::array<uint32, 5>;
+    struct PairKeyHash {
+        std::size_t operator()(const PairKey& k) const
+        {
+            uint64 h = 0;
+            for (uint32 part : k) h = (h ^ part) * 0x100000001b3ull;
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    static PairKey KeyOf(const host::styles::RunPair& pair)
     {
-        const auto familyValue = host::styles::TextValue(doc, story, index, kTextAttrFontFamilyBoss);
+        return {(pair.para ? 1u : 0u) | (pair.chars ? 2u : 0u), pair.para ? pair.para->style.Get() : 0u,
+                pair.para ? pair.para->overrides.Id() : 0u, pair.chars ? pair.chars->style.Get() : 0u,
+                pair.chars ? pair.chars->overrides.Id() : 0u};
+    }
+
+    void Use(const Document& doc, const host::styles::RunPair& pair)
+    {
+        const auto familyValue = host::styles::PairValue(doc, pair, kTextAttrFontFamilyBoss);
         const auto family = familyValue ? familyValue->AsUID() : std::nullopt;
         if (!family || !family->IsValid()) return;
-        const auto styleValue = host::styles::TextValue(doc, story, index, kTextAttrFontStyleBoss);
+        const auto styleValue = host::styles::PairValue(doc, pair, kTextAttrFontStyleBoss);
         const auto styleText = styleValue ? styleValue->AsString() : nullptr;
         const std::string style = styleText && !styleText->IsEmpty() ? styleText->GetUTF8String() : "Regular";
 
