@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -72,7 +72,8 @@ HOST_IMPLEMENTATION(FontFamilyImpl, kFontFamilyImpl);
 
 // Walks the text of every story run by run: the effective font family and style of each stretch of text over
 // which the attribute runs stay the same make the list, in the order the text first uses them. A pair of runs
-// with the styles and override sets of one met before gives the same family and style, and is passed over.
+// with the styles and override sets of one met before gives the same family and style, and is passed over: a story
+// whose characters each have overrides of their own (ruby) costs a test per run, not a resolution.
 class UsedFontListImpl final : public CPMUnknown<IUsedFontList> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -82,18 +83,28 @@ public:
         fFamilies.clear();
         const Document* doc = host::doc::WhereIs(this).first;
         if (!doc) return;
-        std::unordered_set<PairKey, PairKeyHash> met;
-        PairKey last{};
-        bool any = false;
+        // The pairs met: by which runs there are, the paragraph run's style and override set and the character
+        // run's style; then by the character run's override set, whose identity indexes the flags of those met.
+        std::map<std::array<uint32, 4>, std::vector<bool>> met;
+        std::array<uint32, 4> lastKey{};
+        std::vector<bool>* metHere = nullptr;
         for (UID storyUID : doc->Root().Extra().stories) {
             const Record* story = doc->Get(storyUID);
             if (!story) continue;
             host::styles::ForEachRunPair(*story, [&](const host::styles::RunPair& pair) {
-                const PairKey key = KeyOf(pair);
-                if (any && key == last) return;  // runs side by side mostly repeat the pair before
-                any = true;
-                last = key;
-                if (met.insert(key).second) Use(*doc, pair);
+                const std::array<uint32, 4> key{(pair.para ? 1u : 0u) | (pair.chars ? 2u : 0u),
+                                                pair.para ? pair.para->style.Get() : 0u,
+                                                pair.para ? pair.para->overrides.Id() : 0u,
+                                                pair.chars ? pair.chars->style.Get() : 0u};
+                if (!metHere || key != lastKey) {
+                    metHere = &met[key];
+                    lastKey = key;
+                }
+                const std::size_t overrides = pair.chars ? pair.chars->overrides.Id() : 0u;
+                if (overrides >= metHere->size()) metHere->resize(overrides + 1);
+                if ((*metHere)[overrides]) return;
+                (*metHere)[overrides] = true;
+                Use(*doc, pair);
             });
         }
     }
@@ -114,23 +125,6 @@ public:
 private:
     bool InRange(int32 n) const { return n >= 0 && static_cast<std::size_t>(n) < fFamilies.size(); }
     static std::size_t Index(int32 n) { return static_cast<std::size_t>(n); }
-
-    // What a pair of runs resolves by: which runs there are, their styles and their override sets.
-    using PairKey = std::array<uint32, 5>;
-    struct PairKeyHash {
-        std::size_t operator()(const PairKey& k) const
-        {
-            uint64 h = 0;
-            for (uint32 part : k) h = (h ^ part) * 0x100000001b3ull;
-            return static_cast<std::size_t>(h ^ (h >> 29));
-        }
-    };
-    static PairKey KeyOf(const host::styles::RunPair& pair)
-    {
-        return {(pair.para ? 1u : 0u) | (pair.chars ? 2u : 0u), pair.para ? pair.para->style.Get() : 0u,
-                pair.para ? pair.para->overrides.Id() : 0u, pair.chars ? pair.chars->style.Get() : 0u,
-                pair.chars ? pair.chars->overrides.Id() : 0u};
-    }
 
     void Use(const Document& doc, const host::styles::RunPair& pair)
     {
