@@ -21,13 +21,17 @@
 //               with per-character ruby (one command in a named sequence a round, K = 6 rounds), beside one
 //               pcre2_substitute pass over the same buffer, alternating; with each round's minor page faults
 //               and heap growth (the undo steps keep the leaves a round copies);
-//   save        a document of one story of N characters with per-character ruby (the ruby step is setup) saved
-//               to a file as the driver saves (written once, read back, renamed into place) and that file loaded
-//               again (opened and closed), beside nlohmann::json parsing the same file into its values, dumping
-//               them and writing them to a file ("nlohmann": the JSON library's DOM built, dumped and freed).
-//               The three alternate R rounds in this process after one unreported warm-up round each. Lines:
-//               "save" (ours; beside it "load", the load of the same file) and "saveload" (ours: the save and
-//               the load of a round; beside it "nlohmann"), with the file's size;
+//   save        a document of one story of N characters with per-character ruby (the ruby step is setup), in a
+//               host with both plug-ins loaded as a user's session has them (the toolbox's document-saved
+//               handler lists the document's fonts in each save), saved to a file as the driver saves (written
+//               once, read back, renamed into place) and that file loaded again (opened and closed), beside
+//               nlohmann::json parsing the same file into its values, dumping them and writing them to a file
+//               ("nlohmann": the JSON library's DOM built, dumped and freed). The three alternate R rounds in
+//               this process after one unreported warm-up round each. Lines: "save" (ours; beside it "load",
+//               the load of the same file) and "saveload" (ours: the save and the load of a round; beside it
+//               "nlohmann"), with the file's size;
+//   save_no_toolbox  the same rounds with the reading dictionary alone loaded (the toolbox never opened): only
+//               "save" lines, of side "no_toolbox", to run in turn with "save" and set beside its "save" lines;
 //   type        K = 200 single characters typed at pseudo-random places into a story of N characters, one
 //               insert command each, then as many undos as the history keeps ("type_undo"); per-edit CPU
 //               time (min, median) beside one insert into a flat UTF-32 string of the same text at the same
@@ -47,7 +51,7 @@
 // Times are the process's CPU time (and wall time) of the step alone, setup excluded; peak_mib is the
 // process's peak resident memory once the step is done. Without --sizes each case runs at its smallest size.
 //
-//   book_scale_bench [--case ruby|find|change|attribute|samechange|save|penrose|type|all] [--sizes 10000,100000,1000000] [--rounds R]
+//   book_scale_bench [--case ruby|find|change|attribute|samechange|save|save_no_toolbox|penrose|type|all] [--sizes 10000,100000,1000000] [--rounds R]
 //   bench/book_scale.py runs every case at three sizes, repeated, beside the peers.
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <nlohmann/json.hpp>
@@ -213,11 +217,19 @@ std::u32string MixedText(std::size_t n)
     return out;
 }
 
+// The plug-ins a case's host loads: none, the reading dictionary alone (the toolbox never opened), or both, as a
+// user's session does.
+enum class PlugIns { kNone, kDictionary, kBoth };
+
 // A host with one document holding `text` in one story (its final return is the story's own).
 struct StoryDocument {
-    explicit StoryDocument(const std::u32string& text, bool dictionary)
+    explicit StoryDocument(const std::u32string& text, PlugIns plugIns)
     {
-        if (dictionary) driver.Load("Glossbank2020");
+        if (plugIns == PlugIns::kBoth) {
+            driver.LoadAll();
+        } else if (plugIns == PlugIns::kDictionary) {
+            driver.Load("Glossbank2020");
+        }
         docs.New("Book", 612, 792);
         docs.AddSpread(1);
         const std::u32string_view body = std::u32string_view(text).substr(0, text.size() - (text.back() == U'\r'));
@@ -235,7 +247,7 @@ void Ruby(std::size_t n)
     std::u32string text = RubyText(n);
     const std::string hash = TextHash(text);
     text += U'\r';
-    StoryDocument doc(text, true);
+    StoryDocument doc(text, PlugIns::kDictionary);
     InterfacePtr<IGlossbankData> dictionary(GetExecutionContextSession(), IID_IGLOSSBANKDATA);
     Require(dictionary != nullptr, "no reading dictionary");
     RubyDictionaries maps;
@@ -273,9 +285,10 @@ void Ruby(std::size_t n)
 }
 
 // A story of `text` (its final return is added) with ruby on every character, as the ruby step of the ruby
-// case makes it: the setup of the cases that edit a story with per-character ruby.
+// case makes it: the setup of the cases that edit a story with per-character ruby (the reading dictionary
+// loaded, and the toolbox too with PlugIns::kBoth).
 struct RubyStory {
-    explicit RubyStory(const std::u32string& text) : doc(text + U'\r', true)
+    explicit RubyStory(const std::u32string& text, PlugIns plugIns = PlugIns::kDictionary) : doc(text + U'\r', plugIns)
     {
         InterfacePtr<IGlossbankData> dictionary(GetExecutionContextSession(), IID_IGLOSSBANKDATA);
         Require(dictionary != nullptr, "no reading dictionary");
@@ -396,7 +409,7 @@ struct Pcre2 {
 void Find(std::size_t n)
 {
     const std::u32string text = MixedText(n);
-    StoryDocument doc(text, false);
+    StoryDocument doc(text, PlugIns::kNone);
     const TextRangeRecord whole(0, doc.story->TotalLength());
     struct Search {
         const char* name;
@@ -459,7 +472,7 @@ int Substitute(const Pcre2& pattern, const std::u32string& text, const std::u32s
 void Change(std::size_t n)
 {
     const std::u32string text = MixedText(n);
-    StoryDocument doc(text, false);
+    StoryDocument doc(text, PlugIns::kNone);
     const WideString find{std::string_view("汉字")};
     const WideString change{std::string_view("汉语文字")};
     const std::size_t expected = n * 3 / 100;
@@ -528,9 +541,12 @@ void SameLengthChange(std::size_t n)
     }
 }
 
-void SaveLoad(std::size_t n)
+// With `toolbox`, both plug-ins are loaded, as in a user's session: the toolbox's document-saved handler runs in
+// each save. Without, only the reading dictionary: the rounds do the same, and only the save is reported ("save",
+// side "no_toolbox"), so that the two can be run in turn and set side by side.
+void SaveLoad(std::size_t n, bool toolbox)
 {
-    RubyStory ruby(RubyText(n));
+    RubyStory ruby(RubyText(n), toolbox ? PlugIns::kBoth : PlugIns::kDictionary);
     StoryDocument& doc = ruby.doc;
     const auto folder = std::filesystem::temp_directory_path() / ("book-scale-save-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -564,6 +580,10 @@ void SaveLoad(std::size_t n)
         Require(dumped + 1 == bytes, "the peer wrote " + std::to_string(dumped) + " bytes of a file of " + std::to_string(bytes));
         if (round < 0) continue;
         const std::map<std::string, std::string> size = {{"file_mib", std::to_string(static_cast<double>(bytes) / (1 << 20))}};
+        if (!toolbox) {
+            Report("save", "no_toolbox", double(n), start, saved, n, size);
+            continue;
+        }
         Report("save", "ours", double(n), start, saved, n, size);
         Report("save", "load", double(n), saved, loaded, n, size);
         Report("saveload", "ours", double(n), start, loaded, n, size);
@@ -585,7 +605,7 @@ std::map<std::string, std::string> PerStep(std::vector<double> ms)
 void Type(std::size_t n)
 {
     const std::u32string text = MixedText(n);
-    StoryDocument doc(text, false);
+    StoryDocument doc(text, PlugIns::kNone);
     InterfacePtr<ITextModelCmds> commands(doc.story.get(), IID_ITEXTMODELCMDS);
     Require(commands != nullptr, "no text commands");
     constexpr std::size_t kEdits = 200;
@@ -783,7 +803,8 @@ const std::map<std::string, Case>& Cases()
         {"change", {[](double n) { Change(static_cast<std::size_t>(n)); }, 10'000}},
         {"attribute", {[](double n) { Attribute(static_cast<std::size_t>(n)); }, 10'000}},
         {"samechange", {[](double n) { SameLengthChange(static_cast<std::size_t>(n)); }, 10'000}},
-        {"save", {[](double n) { SaveLoad(static_cast<std::size_t>(n)); }, 10'000}},
+        {"save", {[](double n) { SaveLoad(static_cast<std::size_t>(n), true); }, 10'000}},
+        {"save_no_toolbox", {[](double n) { SaveLoad(static_cast<std::size_t>(n), false); }, 10'000}},
         {"penrose", {[](double edge) { Penrose(edge, gRounds + 1); }, 5}},
         {"type", {[](double n) { Type(static_cast<std::size_t>(n)); }, 10'000}},
     };
@@ -824,7 +845,7 @@ int main(int argc, char** argv)
                 gRoundsGiven = true;
                 if (gRounds < 1) throw std::invalid_argument("--rounds must be at least 1");
             } else {
-                std::fprintf(stderr, "usage: %s [--case ruby|find|change|attribute|samechange|save|penrose|type|all] [--sizes N,N,...] [--rounds R]\n", argv[0]);
+                std::fprintf(stderr, "usage: %s [--case ruby|find|change|attribute|samechange|save|save_no_toolbox|penrose|type|all] [--sizes N,N,...] [--rounds R]\n", argv[0]);
                 return 2;
             }
         }

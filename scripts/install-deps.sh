@@ -7,6 +7,8 @@ packages=(
   clang libclang-rt-14-dev                # the compiler of every preset but bench (GCC's): default, demo, sanitize
                                           # and fuzz; its sanitizer runtimes and libFuzzer
   lld                                     # the linker of the default, demo and sanitize presets
+  clang-tools-14                          # clang-scan-deps: the headers of each source, for the check of the sources
+                                          # compiled on their own
   libcgal-dev libgmp-dev libmpfr-dev      # Delaunay, Voronoi, point location (exact predicates)
   libboost-dev                            # polygon relate, winding, shared pointer
   nlohmann-json3-dev                      # JSON: feedback body, document files

@@ -14,19 +14,29 @@ bash scripts/install-deps.sh
 cmake --preset sanitize -DGALLEY_TEST_SHARDS=2
 # The optimised build copies the demo fonts the sanitizer build made (the same sources), instead of cutting them again.
 cmake --preset default -DGALLEY_DEMO_FONTS_FROM="$PWD/build/sanitize/fonts/demo"
+# Configured only: each source compiled on its own, which the batches and precompiled headers of the two builds
+# above would hide a missing include from (tests/check_sources_alone.py).
+cmake --preset alone > /dev/null
 # The tests that read only the source tree and the configured build (the reading-table generator's, the layering
-# and demo-target checks: label "source") run beside the build, the rest once it is built.
+# and demo-target checks: label "source") run beside the build, the rest once it is built. Beside them, the sources
+# whose files changed since the tree left the main line (or the commit before, on the main line) are compiled on
+# their own; every source when that cannot be told (a build file changed, a source was deleted).
 source_log=build/sanitize/source-tests.log
 ctest --preset sanitize -L '^source$' > "$source_log" 2>&1 &
 source_tests=$!
-trap 'kill "$source_tests" 2>/dev/null || true' EXIT  # a failed build ends them too
+alone_log=build/alone/sources-alone.log
+python3 tests/check_sources_alone.py --build build/alone --since auto > "$alone_log" 2>&1 &
+alone_check=$!
+trap 'kill "$source_tests" "$alone_check" 2>/dev/null || true' EXIT  # a failed build ends them too
 cmake --build --preset sanitize
-if ! wait "$source_tests"; then
-  cat "$source_log"
-  exit 1
-fi
+for check in "$source_tests:$source_log" "$alone_check:$alone_log"; do
+  if ! wait "${check%%:*}"; then
+    cat "${check#*:}"
+    exit 1
+  fi
+done
 trap - EXIT
-cat "$source_log"
+cat "$source_log" "$alone_log"
 ctest --preset sanitize -j "$(nproc)" -LE '^source$'
 # Fuzzing: a crash fails the run. The coverage-guided pass (libFuzzer, clang) is scripts/fuzz.sh --coverage.
 # One target per processor at a time, each over its whole corpus and then mutations for 8 s (ctest's run above

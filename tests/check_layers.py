@@ -15,8 +15,9 @@ folder is given a place here: an unknown folder is never taken to be allowed.
 
 Inside the host, some folders are ordered too (HOST_ORDER): the style objects (host/src/styles) work on the document
 model, which holds the style model and is never to include them; attribute values and their objects
-(host/src/attributes) lie below both; in the API the styles' headers may use the documents', not the reverse; and the
-pages are drawn (host/src/output) from the text as it is set (host/src/text), which never includes the drawing.
+(host/src/attributes) lie below both; text setting (host/src/text) sets the document's text in its styles, above
+all three; the pages are drawn (host/src/output) from the text as it is set, which never includes the drawing;
+and in the API the styles' headers may use the documents', not the reverse.
 
 Includes are resolved to files as the compiler does: a quoted include relative to the including file first,
 then through the include directories; an angle-bracket include through the include directories only; `../`
@@ -66,6 +67,9 @@ HOST_ORDER = (
     ("host/src/document/", "host/src/styles/"),
     ("host/src/attributes/", "host/src/document/"),
     ("host/src/attributes/", "host/src/styles/"),
+    ("host/src/document/", "host/src/text/"),
+    ("host/src/styles/", "host/src/text/"),
+    ("host/src/attributes/", "host/src/text/"),
     ("host/include/host/document/", "host/include/host/styles/"),
     ("host/src/text/", "host/src/output/"),
 )

@@ -22,6 +22,9 @@ TREE = {
     # The style objects work on the document model; the API's styles headers use the documents'.
     "host/src/styles/Style.cpp": '#include "host/src/document/Model.h"\n#include "host/src/attributes/Value.h"\n',
     "host/src/styles/Style.h": '#pragma once\n#include "host/styles/Attributes.h"\n',
+    # Text is set from the document model in its styles.
+    "host/src/text/Lines.cpp": '#include "host/src/document/Model.h"\n#include "host/src/styles/Style.h"\n',
+    "host/src/text/Lines.h": "#pragma once\n",
     "host/include/host/styles/Attributes.h": '#pragma once\n#include "host/document/Range.h"\n',
     "host/include/host/document/Range.h": "#pragma once\n",
     # The pages are drawn from the text as it is set.
@@ -148,6 +151,16 @@ class LayeringCheckTest(unittest.TestCase):
                    "host/src/document/ is above host/src/attributes/)"),
             ("attribute values include the styles", {"host/src/attributes/Value.h": '#include "host/src/styles/Style.h"\n'},
              None, "host/src/attributes/Value.h: includes \"host/src/styles/Style.h\""),
+            ("the document model includes text setting", {"host/src/document/Model.h": '#include "../text/Lines.h"\n'},
+             None, 'host/src/document/Model.h: includes "../text/Lines.h" (host/src/text/Lines.h, host/src/text/ is above '
+                   'host/src/document/)'),
+            ("the style objects reach text setting through the host's include directory",
+             {"host/src/styles/Numbers.cpp": '#include "text/Lines.h"\n'}, [("host/src/styles/Numbers.cpp", ["host/src"])],
+             'host/src/styles/Numbers.cpp: includes "text/Lines.h" (host/src/text/Lines.h, host/src/text/ is above '
+             'host/src/styles/)'),
+            ("attribute values include text setting", {"host/src/attributes/Value.h": '#include "host/src/text/Lines.h"\n'},
+             None, 'host/src/attributes/Value.h: includes "host/src/text/Lines.h" (host/src/text/Lines.h, host/src/text/ is '
+                   'above host/src/attributes/)'),
             ("the API's document headers include its styles headers",
              {"host/include/host/document/Range.h": '#include "host/styles/Attributes.h"\n'}, None,
              'host/include/host/document/Range.h: includes "host/styles/Attributes.h" (host/include/host/styles/Attributes.h, '

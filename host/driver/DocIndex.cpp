@@ -2,7 +2,7 @@
 #include "FrontDocument.h"
 
 #include "document/Index.h"
-#include "text/PageNumbers.h"
+#include "document/PageNumbers.h"
 #include "host/document/IDataBase.h"
 #include "host/document/ITextModel.h"
 #include "host/document/Utils.h"

@@ -4,7 +4,7 @@
 
 #include "DocumentFixture.h"
 #include "document/Document.h"
-#include "text/PageNumbers.h"
+#include "document/PageNumbers.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/IDocument.h"
 #include "host/document/IGeometry.h"

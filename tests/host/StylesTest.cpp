@@ -18,13 +18,13 @@
 #include "host/styles/IStyles.h"
 #include "host/styles/ISwatches.h"
 #include "host/styles/ITextAttributes.h"
+#include "host/fonts/IUsedFontList.h"
 
 namespace {
 
 using nlohmann::json;
 
 constexpr ClassID kTestFlagAttr{0x7F0010};
-constexpr ClassID kTestLabelAttr{0x7F0012};
 constexpr ClassID kTestSwatchAttr{0x7F0013};
 
 std::filesystem::path TempFile(const std::string& name)
@@ -151,6 +151,95 @@ TEST_F(StylesTest, TheValuesAtAnIndexHoldUntilItsParagraphOrCharacterRunEnds)
         EXPECT_EQ(values, host::styles::TextValues(*doc, text, c.index));
         for (int32 i = c.index + 1; i < until; ++i) EXPECT_EQ(host::styles::TextValues(*doc, text, i), values) << i;
     }
+}
+
+// The fonts a document's text uses, as the used-font list gives them: each family with its styles, in the order the
+// text first uses them.
+using FontList = std::vector<std::pair<UID, std::vector<std::string>>>;
+
+FontList UsedFonts(IDataBase* db)
+{
+    InterfacePtr<IUsedFontList> used(db, db->GetRootUID(), IID_IUSEDFONTLIST);
+    FontList out;
+    if (!used) return out;
+    used->Refresh();
+    for (int32 f = 0; f < used->GetFontFamilyCount(); ++f) {
+        out.emplace_back(used->GetNthFontFamilyUID(f), std::vector<std::string>());
+        for (int32 s = 0; s < used->GetStyleCount(f); ++s) out.back().second.push_back(used->GetNthStyleName(f, s).GetUTF8String());
+    }
+    return out;
+}
+
+// The same list read character by character: the effective family and style of each.
+FontList FontsCharacterByCharacter(const host::doc::Document& doc)
+{
+    FontList out;
+    for (UID uid : doc.Root().Extra().stories) {
+        const host::doc::Record& story = *doc.Get(uid);
+        for (int32 i = 0; i < static_cast<int32>(story.Lists().text.size()); ++i) {
+            const auto* family = host::styles::TextValue(doc, story, i, kTextAttrFontFamilyBoss);
+            if (!family || !family->AsUID() || !family->AsUID()->IsValid()) continue;
+            const auto* styleValue = host::styles::TextValue(doc, story, i, kTextAttrFontStyleBoss);
+            const auto text = styleValue ? styleValue->AsString() : nullptr;
+            const std::string style = text && !text->IsEmpty() ? text->GetUTF8String() : "Regular";
+            auto it = std::find_if(out.begin(), out.end(), [&](const auto& f) { return f.first == *family->AsUID(); });
+            if (it == out.end()) {
+                out.emplace_back(*family->AsUID(), std::vector<std::string>{style});
+            } else if (std::find(it->second.begin(), it->second.end(), style) == it->second.end()) {
+                it->second.push_back(style);
+            }
+        }
+    }
+    return out;
+}
+
+TEST_F(StylesTest, TheUsedFontListNamesWhatEveryCharacterIsSetInRunByRun)
+{
+    const UID serif = host::driver::AddDocumentFontFamily(driver, "Galley Serif");
+    const UID sans = host::driver::AddDocumentFontFamily(driver, "Galley Sans");
+    const UID fixed = host::driver::AddDocumentFontFamily(driver, "Galley Fixed");
+    const UID stories[] = {NewStory("one two\rthree four five\rsix\rseven eight nine ten"), NewStory("eleven\rtwelve thirteen")};
+    EXPECT_EQ(UsedFonts(db), FontList());  // no family set anywhere
+
+    const UID body = styles.Create(kParagraphStyle, "Body");
+    const UID strong = styles.Create(kCharacterStyle, "Strong");
+    const UID code = styles.Create(kCharacterStyle, "Code", "Strong");
+    styles.SetAttribute(body, "font-family", std::to_string(serif.Get()));
+    styles.SetAttribute(strong, "font-style", "Bold");
+    styles.SetAttribute(code, "font-family", std::to_string(fixed.Get()));
+    // The second story first takes a family: the list follows the stories' order, not the edits'.
+    styles.Apply(stories[1], 0, 1, body, false);
+    styles.Apply(stories[0], 20, 22, strong, false);
+    EXPECT_EQ(UsedFonts(db), (FontList{{serif, {"Regular"}}}));  // "Strong" lies on text without a family
+    styles.Apply(stories[0], 0, 30, body, false);
+    EXPECT_EQ(UsedFonts(db), (FontList{{serif, {"Regular", "Bold"}}}));
+
+    // Styles, local overrides of characters and paragraphs, and the same values again on runs apart, at
+    // pseudo-random places: the list always matches the characters'.
+    const std::string familyNames[] = {std::to_string(serif.Get()), std::to_string(sans.Get()), std::to_string(fixed.Get())};
+    const char* const styleNames[] = {"Italic", "Bold", "Light", ""};
+    std::uint32_t seed = 7;
+    auto next = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32>((seed >> 8) % n);
+    };
+    const host::doc::Document& doc = *host::doc::AsDocument(db);
+    for (int step = 0; step < 40; ++step) {
+        const UID story = stories[next(2)];
+        const int32 length = static_cast<int32>(doc.Get(story)->Lists().text.size());
+        const int32 start = next(static_cast<std::uint32_t>(length - 1));
+        const int32 end = start + 1 + next(static_cast<std::uint32_t>(std::min(length - 1 - start, 6)));
+        switch (next(5)) {
+        case 0: styles.Apply(story, start, end, next(2) ? strong : code, next(2) == 0); break;
+        case 1: styles.SetLocal(story, start, end, "font-family", familyNames[next(3)]); break;
+        case 2: styles.SetLocal(story, start, end, "font-style", styleNames[next(4)]); break;
+        case 3: styles.SetLocal(story, start, end, "font-family", familyNames[next(3)], true); break;
+        default: styles.ClearLocal(story, start, end, next(2) ? "font-family" : ""); break;
+        }
+        SCOPED_TRACE(step);
+        ASSERT_EQ(UsedFonts(db), FontsCharacterByCharacter(doc));
+    }
+    EXPECT_EQ(UsedFonts(db).size(), 3u);
 }
 
 TEST_F(StylesTest, ApplyingAStyleKeepsOrClearsLocalOverrides)

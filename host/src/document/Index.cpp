@@ -17,7 +17,7 @@
 #include "DocumentsArea.h"
 #include "HostCommands.h"
 #include "StoryEdit.h"
-#include "text/PageNumbers.h"
+#include "document/PageNumbers.h"
 #include "core/Application.h"
 #include "host/document/ICommand.h"
 #include "host/document/IIndex.h"

@@ -5,8 +5,9 @@
 // Edits give the strong guarantee: when the memory for a node cannot be had (std::bad_alloc), or an element's
 // copy throws (PersistentVector), the container holds what it held before. An element to insert may be one
 // read from the container itself (`s.Insert(0, s[3])`).
-// The sequence (PersistentSeq) with its builder and comparisons, and the vector (PersistentVector).
+// The sequence (PersistentSeq) with its edits in place, builder and comparisons, and the vector (PersistentVector).
 #include "PersistentSeq.h"
+#include "PersistentSeqEdit.h"
 #include "PersistentSeqBuilder.h"
 #include "PersistentSeqCompare.h"
 #include "PersistentVector.h"

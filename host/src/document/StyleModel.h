@@ -79,6 +79,17 @@ AttrValues TextValues(const Document& doc, const Record& story, int32 index);
 // The same, with where the pair of attribute runs at `index` ends in `*until` (exclusive): every index from
 // `index` to there has the same values (`index` + 1 outside the text).
 AttrValues TextValues(const Document& doc, const Record& story, int32 index, int32* until);
+// A stretch [from, to) of a story's text over which the pair of attribute runs (the paragraph's and the
+// character's, null where the story has no such strand) stays the same: every index of it has the values the pair
+// gives (PairValue, as TextValue gives them).
+struct RunPair {
+    int32 from = 0, to = 0;
+    const doc::Run* para = nullptr;
+    const doc::Run* chars = nullptr;
+};
+// Calls fn for each stretch of the story's text, in text order: one step per run, not per character.
+void ForEachRunPair(const Record& story, FunctionRef<void(const RunPair&)> fn);
+const AttrValue* PairValue(const Document& doc, const RunPair& pair, ClassID attrClass);
 // The style of a strand at an index (the root style where the run has none); kInvalidUID outside.
 UID StyleAt(const Document& doc, const Record& story, ClassID strand, int32 index);
 

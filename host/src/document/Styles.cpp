@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "attributes/AttrValue.h"
@@ -437,6 +438,47 @@ const AttrValue* TextValue(const Document& doc, const Record& story, int32 index
     const Run* charRun = chars ? RunAt(*chars, index, &charStart) : nullptr;
     *from = std::max({0, paraRun ? paraStart : 0, charRun ? charStart : 0});
     return Resolve(doc, paraRun, charRun, attr);
+}
+
+void ForEachRunPair(const Record& story, FunctionRef<void(const RunPair&)> fn)
+{
+    const auto length = static_cast<int32>(story.Lists().text.size());
+    // A strand's runs read in order; `end` is where the current run ends (the text's end once they are read).
+    struct Walk {
+        explicit Walk(const RunList* runs, int32 length)
+            : it(runs ? runs->begin() : RunList::const_iterator()), last(runs ? runs->end() : RunList::const_iterator()), end(length)
+        {
+            if (runs) Next(0);
+        }
+        void Next(int32 from)
+        {
+            run = nullptr;
+            end = std::numeric_limits<int32>::max();
+            for (; it != last; ++it) {
+                if (it->length <= 0) continue;
+                run = &*it;
+                end = from + it->length;
+                ++it;
+                return;
+            }
+        }
+        RunList::const_iterator it, last;
+        const Run* run = nullptr;
+        int32 end;
+    };
+    Walk para(Strand(story, kParaAttrStrandBoss), length), chars(Strand(story, kCharAttrStrandBoss), length);
+    for (int32 from = 0; from < length;) {
+        const int32 to = std::min({length, para.end, chars.end});
+        fn(RunPair{from, to, para.run, chars.run});
+        if (para.end == to) para.Next(to);
+        if (chars.end == to) chars.Next(to);
+        from = to;
+    }
+}
+
+const AttrValue* PairValue(const Document& doc, const RunPair& pair, ClassID attr)
+{
+    return Resolve(doc, pair.para, pair.chars, attr);
 }
 
 AttrValues TextValues(const Document& doc, const Record& story, int32 index)

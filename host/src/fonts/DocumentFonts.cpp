@@ -3,6 +3,8 @@
 #include "DocumentFonts.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -68,8 +70,10 @@ public:
 };
 HOST_IMPLEMENTATION(FontFamilyImpl, kFontFamilyImpl);
 
-// Walks every character of every story: the effective font family and style of each make the list, in the
-// order the text first uses them.
+// Walks the text of every story run by run: the effective font family and style of each stretch of text over
+// which the attribute runs stay the same make the list, in the order the text first uses them. A pair of runs
+// with the styles and override sets of one met before gives the same family and style, and is passed over: a story
+// whose characters each have overrides of their own (ruby) costs a test per run, not a resolution.
 class UsedFontListImpl final : public CPMUnknown<IUsedFontList> {
 public:
     using CPMUnknown::CPMUnknown;
@@ -79,11 +83,29 @@ public:
         fFamilies.clear();
         const Document* doc = host::doc::WhereIs(this).first;
         if (!doc) return;
+        // The pairs met: by which runs there are, the paragraph run's style and override set and the character
+        // run's style; then by the character run's override set, whose identity indexes the flags of those met.
+        std::map<std::array<uint32, 4>, std::vector<bool>> met;
+        std::array<uint32, 4> lastKey{};
+        std::vector<bool>* metHere = nullptr;
         for (UID storyUID : doc->Root().Extra().stories) {
             const Record* story = doc->Get(storyUID);
             if (!story) continue;
-            const int32 length = static_cast<int32>(story->Lists().text.size());
-            for (int32 i = 0; i < length; ++i) Use(*doc, *story, i);
+            host::styles::ForEachRunPair(*story, [&](const host::styles::RunPair& pair) {
+                const std::array<uint32, 4> key{(pair.para ? 1u : 0u) | (pair.chars ? 2u : 0u),
+                                                pair.para ? pair.para->style.Get() : 0u,
+                                                pair.para ? pair.para->overrides.Id() : 0u,
+                                                pair.chars ? pair.chars->style.Get() : 0u};
+                if (!metHere || key != lastKey) {
+                    metHere = &met[key];
+                    lastKey = key;
+                }
+                const std::size_t overrides = pair.chars ? pair.chars->overrides.Id() : 0u;
+                if (overrides >= metHere->size()) metHere->resize(overrides + 1);
+                if ((*metHere)[overrides]) return;
+                (*metHere)[overrides] = true;
+                Use(*doc, pair);
+            });
         }
     }
     int32 GetFontFamilyCount() const override { return static_cast<int32>(fFamilies.size()); }
@@ -104,12 +126,12 @@ private:
     bool InRange(int32 n) const { return n >= 0 && static_cast<std::size_t>(n) < fFamilies.size(); }
     static std::size_t Index(int32 n) { return static_cast<std::size_t>(n); }
 
-    void Use(const Document& doc, const Record& story, int32 index)
+    void Use(const Document& doc, const host::styles::RunPair& pair)
     {
-        const auto familyValue = host::styles::TextValue(doc, story, index, kTextAttrFontFamilyBoss);
+        const auto familyValue = host::styles::PairValue(doc, pair, kTextAttrFontFamilyBoss);
         const auto family = familyValue ? familyValue->AsUID() : std::nullopt;
         if (!family || !family->IsValid()) return;
-        const auto styleValue = host::styles::TextValue(doc, story, index, kTextAttrFontStyleBoss);
+        const auto styleValue = host::styles::PairValue(doc, pair, kTextAttrFontStyleBoss);
         const auto styleText = styleValue ? styleValue->AsString() : nullptr;
         const std::string style = styleText && !styleText->IsEmpty() ? styleText->GetUTF8String() : "Regular";
 

@@ -9,7 +9,7 @@
 
 #include "document/HostCommands.h"
 #include "fonts/GlyphLookup.h"
-#include "text/PageNumbers.h"
+#include "document/PageNumbers.h"
 #include "host/base/WideString.h"
 #include "host/document/IAdornments.h"
 #include "host/document/IGuideData.h"

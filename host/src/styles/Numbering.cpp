@@ -6,7 +6,6 @@
 #include "document/StyleModel.h"
 #include "core/Application.h"
 #include "document/DocumentsArea.h"
-#include "text/PageNumbers.h"
 #include "host/core/CreateObject.h"
 #include "host/document/ITextModel.h"
 #include "host/plugin/IK2ServiceProvider.h"
@@ -30,21 +29,6 @@ public:
     void NumberToString(int32 number, PMString& text) override { text.SetString(std::to_string(number)); }
 };
 HOST_IMPLEMENTATION(ArabicNumberConverter, kArabicNumberConverterImpl);
-
-// Calls fn(name, converter) for every style offered until it answers true.
-template <class F>
-void ForEachStyle(F&& fn)
-{
-    Application* app = Application::Current();
-    if (!app) return;
-    for (ClassID cls : app->Services().Providers(kNumberingStyleService)) {
-        InterfacePtr<INumberConverter> converter(CreateObject2<INumberConverter>(cls));
-        if (!converter || !converter->IsAvailable()) continue;
-        PMString name;
-        converter->GetStyleName(name);
-        if (fn(name.GetUTF8String(), *converter)) return;
-    }
-}
 
 doc::Document* DocOf(const IDataBase* db)
 {
@@ -121,37 +105,6 @@ std::string NumberingOf(const doc::Document& doc, const doc::Record& story, int3
 }
 
 }  // namespace
-
-std::vector<std::string> NumberingStyleNames()
-{
-    std::vector<std::string> names;
-    ForEachStyle([&](const std::string& name, INumberConverter&) {
-        names.push_back(name);
-        return false;
-    });
-    return names;
-}
-
-std::optional<std::string> FormatInStyle(const std::string& style, int32 number)
-{
-    std::optional<std::string> out;
-    ForEachStyle([&](const std::string& name, INumberConverter& converter) {
-        if (name != style) return false;
-        PMString text;
-        converter.NumberToString(number, text);
-        out = text.GetUTF8String();
-        return true;
-    });
-    return out;
-}
-
-std::string FormatOrArabic(const std::string& style, int32 number)
-{
-    if (!style.empty()) {
-        if (auto text = FormatInStyle(style, number)) return *text;
-    }
-    return std::to_string(number);
-}
 
 std::string ListNumberText(const doc::Document& doc, const doc::Record& story, int32 index)
 {

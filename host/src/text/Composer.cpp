@@ -79,7 +79,7 @@
 #include "document/Document.h"
 #include "document/HostCommands.h"
 #include "LineBreaks.h"
-#include "PageNumbers.h"
+#include "document/PageNumbers.h"
 #include "RubySetter.h"
 #include "TableSetting.h"
 #include "text/TextFonts.h"

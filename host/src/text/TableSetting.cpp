@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "PageNumbers.h"
+#include "document/PageNumbers.h"
 
 namespace host::doc {
 

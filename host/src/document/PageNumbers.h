@@ -1,9 +1,25 @@
 #pragma once
-// Pages counted through a document: ordinals from 1 over the pages of its spreads in order (master spreads
-// are not counted), and the page that shows a text index.
+// Numbers written in the numbering styles the host and the plug-ins offer, and pages counted through a document:
+// ordinals from 1 over the pages of its spreads in order (master spreads are not counted), the page that shows a
+// text index and its number as the document's page numbering writes it.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "document/Document.h"
+
+namespace host::styles {
+
+inline constexpr const char* kArabicNumberingName = "1, 2, 3, 4";
+
+// The names of the styles offered: the host's own first, then the plug-ins' in load order.
+std::vector<std::string> NumberingStyleNames();
+// A number in the named style; nullopt when no style of that name is offered.
+std::optional<std::string> FormatInStyle(const std::string& style, int32 number);
+// The same, written in the host's own style when the named one is not offered (or the name is empty).
+std::string FormatOrArabic(const std::string& style, int32 number);
+
+}  // namespace host::styles
 
 namespace host::doc {
 

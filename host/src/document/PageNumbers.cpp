@@ -4,8 +4,64 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Application.h"
 #include "host/base/WideString.h"
-#include "styles/Numbering.h"
+#include "host/core/CreateObject.h"
+#include "host/core/InterfacePtr.h"
+#include "host/styles/INumberConverter.h"
+
+namespace host::styles {
+namespace {
+
+// Calls fn(name, converter) for every style offered until it answers true.
+template <class F>
+void ForEachStyle(F&& fn)
+{
+    Application* app = Application::Current();
+    if (!app) return;
+    for (ClassID cls : app->Services().Providers(kNumberingStyleService)) {
+        InterfacePtr<INumberConverter> converter(CreateObject2<INumberConverter>(cls));
+        if (!converter || !converter->IsAvailable()) continue;
+        PMString name;
+        converter->GetStyleName(name);
+        if (fn(name.GetUTF8String(), *converter)) return;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> NumberingStyleNames()
+{
+    std::vector<std::string> names;
+    ForEachStyle([&](const std::string& name, INumberConverter&) {
+        names.push_back(name);
+        return false;
+    });
+    return names;
+}
+
+std::optional<std::string> FormatInStyle(const std::string& style, int32 number)
+{
+    std::optional<std::string> out;
+    ForEachStyle([&](const std::string& name, INumberConverter& converter) {
+        if (name != style) return false;
+        PMString text;
+        converter.NumberToString(number, text);
+        out = text.GetUTF8String();
+        return true;
+    });
+    return out;
+}
+
+std::string FormatOrArabic(const std::string& style, int32 number)
+{
+    if (!style.empty()) {
+        if (auto text = FormatInStyle(style, number)) return *text;
+    }
+    return std::to_string(number);
+}
+
+}  // namespace host::styles
 
 namespace host::doc {
 
