@@ -72,6 +72,9 @@ HOST_ORDER = (
     ("host/src/attributes/", "host/src/text/"),
     ("host/include/host/document/", "host/include/host/styles/"),
     ("host/src/text/", "host/src/output/"),
+    ("host/src/document/", "host/src/output/"),
+    ("host/src/styles/", "host/src/output/"),
+    ("host/src/attributes/", "host/src/output/"),
 )
 
 

@@ -24,4 +24,9 @@ protected:
     }
 };
 
+// The complete draw style of the text at `index` of a story (one reference), which the text model answers for its
+// callers: the drawing of pages makes draw styles and sets this when the host loads; null before that.
+using DrawingStyleQuery = IPMUnknown* (*)(const Document& doc, UID story, int32 index);
+inline DrawingStyleQuery gDrawingStyleQuery = nullptr;
+
 }  // namespace host::doc

@@ -6,7 +6,6 @@
 #include "DocumentsArea.h"
 #include "HostCommands.h"
 #include "RubyStrand.h"
-#include "output/TextDrawing.h"
 #include "core/Application.h"
 #include "host/document/IDocument.h"
 #include "host/document/IGeometry.h"
@@ -543,7 +542,7 @@ public:
     }
     IPMUnknown* QueryDrawingStyleAt(int32 index) const override
     {
-        return Rec() ? QueryDrawingStyle(*Doc(), Self(), index) : nullptr;
+        return Rec() && gDrawingStyleQuery ? gDrawingStyleQuery(*Doc(), Self(), index) : nullptr;
     }
 };
 HOST_IMPLEMENTATION(TextParagraphsImpl, kTextParagraphsImpl);

@@ -281,6 +281,7 @@ const bool gTextDrawingClasses = [] {
     AddHostClass({kDrawingStyleBoss, kInvalidClass, "kDrawingStyleBoss", {{IID_IDRAWINGSTYLE, kDrawingStyleImpl}}});
     AddHostClass({kSetStoryVerticalCmdBoss, kCommandBoss, "kSetStoryVerticalCmdBoss", {}});
     AddHostAddIn({kTextStoryBoss, {{IID_IVERTICALSTORY, kVerticalStoryImpl}}});
+    gDrawingStyleQuery = [](const Document& doc, UID story, int32 index) -> IPMUnknown* { return QueryDrawingStyle(doc, story, index); };
     return true;
 }();
 
