@@ -19,8 +19,9 @@ cmake --preset default -DGALLEY_DEMO_FONTS_FROM="$PWD/build/sanitize/fonts/demo"
 cmake --preset alone > /dev/null
 # The tests that read only the source tree and the configured build (the reading-table generator's, the layering
 # and demo-target checks: label "source") run beside the build, the rest once it is built. Beside them, the sources
-# whose files changed since the tree left the main line (or the commit before, on the main line) are compiled on
-# their own; every source when that cannot be told (a build file changed, a source was deleted).
+# whose files changed since the last commit at which every source compiled on its own (.ci/sources-alone-base, which
+# `python3 tests/check_sources_alone.py --build build/alone --record` writes) are compiled on their own; every source
+# when that cannot be told (nothing recorded, a build file changed, a source was deleted).
 source_log=build/sanitize/source-tests.log
 ctest --preset sanitize -L '^source$' > "$source_log" 2>&1 &
 source_tests=$!

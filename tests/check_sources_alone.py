@@ -13,15 +13,17 @@ text (as clang-scan-deps finds them) hold a file changed since REV, committed or
 not by those files and its command alone, so the others compile as they did at REV. Every source is compiled when
 that cannot be told: when a build file (CMakeLists.txt, a .cmake file, the presets) changed, since the commands may
 have; when a C or C++ file was deleted or renamed away, since an include may now find another file; when the
-dependencies cannot be scanned; or when REV is not known. `--since auto` takes the point the tree left the main line
-(git merge-base with main or origin/main), or, on the main line itself, the commit before HEAD: the check holds
-when each commit of the main line passed it whole or from the commit before.
+dependencies cannot be scanned; or when REV is not known. `--since auto` takes the commit recorded in
+.ci/sources-alone-base, the last commit at which every source was compiled on its own and passed, when it is one
+HEAD descends from; otherwise every source. `--record` (with neither --since nor --only, on a tree whose C and C++
+files are as committed) writes HEAD there once every source has passed, for the next check to start from.
 
-Usage: check_sources_alone.py --build DIR [--jobs N] [--since REV|auto] [--only PATH...]
+Usage: check_sources_alone.py --build DIR [--jobs N] [--since REV|auto] [--only PATH...] [--record]
   --build DIR   a build folder configured with -DGALLEY_UNITY=OFF -DGALLEY_PCH=OFF
   --jobs N      sources compiled at a time (default: the processors this process may run on)
   --since REV   only the sources whose files changed since REV (see above)
   --only PATH   only the sources of the database under these paths (files or folders)
+  --record      once every source has passed, write HEAD to .ci/sources-alone-base
 """
 import argparse
 import concurrent.futures
@@ -79,6 +81,10 @@ def entries(build, only):
     return chosen
 
 
+# The last commit at which every source compiled on its own (written by --record).
+BASE_FILE = ".ci/sources-alone-base"
+
+
 def git(root, *args):
     done = subprocess.run(["git", "-C", str(root), *args], capture_output=True, text=True)
     return done.stdout.strip() if done.returncode == 0 else None
@@ -88,14 +94,13 @@ def resolve_since(root, since):
     """The commit to compare with; None when it cannot be told."""
     if since != "auto":
         return git(root, "rev-parse", "--verify", "--quiet", since + "^{commit}")
-    head = git(root, "rev-parse", "HEAD")
-    for main in ("main", "origin/main"):
-        base = git(root, "merge-base", "HEAD", main)
-        if base and base != head:
-            return base
-        if base == head:
-            return git(root, "rev-parse", "--verify", "--quiet", "HEAD^")
-    return None
+    recorded = root / BASE_FILE
+    if not recorded.is_file():
+        return None
+    base = git(root, "rev-parse", "--verify", "--quiet", recorded.read_text().strip() + "^{commit}")
+    if base is None or subprocess.run(["git", "-C", str(root), "merge-base", "--is-ancestor", base, "HEAD"]).returncode != 0:
+        return None
+    return base
 
 
 def changes_since(root, rev):
@@ -165,7 +170,11 @@ def main(argv):
     parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("--since")
     parser.add_argument("--only", type=pathlib.Path, nargs="*", default=[])
+    parser.add_argument("--record", action="store_true")
     args = parser.parse_args(argv)
+    if args.record and (args.since or args.only):
+        print("--record needs every source: it takes neither --since nor --only")
+        return 2
     build = args.build.resolve()
     jobs = max(1, args.jobs)
     try:
@@ -188,7 +197,18 @@ def main(argv):
                 failed.append(source)
                 print(f"{source}: does not compile on its own\n{output}", end="" if output.endswith("\n") else "\n")
     print(f"{len(commands)} source(s) compiled on their own, {len(failed)} failed")
-    return 1 if failed else 0
+    if failed:
+        return 1
+    if args.record:
+        root = pathlib.Path(git(build, "rev-parse", "--show-toplevel") or ".").resolve()
+        head = git(root, "rev-parse", "HEAD")
+        dirty = git(root, "status", "--porcelain", "--untracked-files=all")
+        if head is None or dirty is None or any(pathlib.Path(line[3:]).suffix in C_FAMILY for line in dirty.splitlines()):
+            print("not recorded: the tree's C and C++ files are not as committed")
+            return 2
+        (root / BASE_FILE).write_text(head + "\n")
+        print(f"recorded {head[:12]} in {BASE_FILE}")
+    return 0
 
 
 if __name__ == "__main__":

@@ -111,6 +111,41 @@ class SourcesAloneCheckTest(unittest.TestCase):
                 self.assertIn(says, out)
                 self.assertEqual(code, 0, out)
 
+    @unittest.skipUnless(shutil.which("git") and any(shutil.which(f"clang-scan-deps{v}") for v in ["", "-14", "-15", "-16"]),
+                         "no git or clang-scan-deps")
+    def test_auto_starts_from_the_recorded_commit_and_record_writes_it(self):
+        self.git("init", "-q")
+        self.git("add", "-A")
+        self.git("commit", "-q", "-m", "base")
+        code, out = self.run_check("--since", "auto")
+        self.assertIn("every source: auto names no commit", out)  # nothing recorded yet
+        self.assertEqual(code, 0, out)
+
+        self.write({"two.cpp": "int Two() { return 2; }\n"})
+        code, out = self.run_check("--record")
+        self.assertEqual(code, 2, out)
+        self.assertIn("not recorded", out)  # a source differs from what is committed
+        self.assertFalse((self.root / ".ci" / "sources-alone-base").exists())
+        self.git("checkout", "--", "two.cpp")
+        (self.root / ".ci").mkdir()
+        code, out = self.run_check("--record")
+        self.assertEqual(code, 0, out)
+        head = subprocess.run(["git", "-C", str(self.root), "rev-parse", "HEAD"], capture_output=True, text=True).stdout
+        self.assertEqual((self.root / ".ci" / "sources-alone-base").read_text(), head)
+
+        # Later commits are checked from the recorded one: across several commits, not only the last.
+        self.write({"a.h": "#pragma once\nstruct A { int n = 5; };\n"})
+        self.git("commit", "-q", "-am", "one")
+        self.write({"three.cpp": "int Three() { return 6; }\n"})
+        self.git("commit", "-q", "-am", "two")
+        code, out = self.run_check("--since", "auto")
+        self.assertEqual(code, 0, out)
+        self.assertIn("3 of 3", out)
+        # A recorded commit HEAD does not descend from counts for nothing.
+        (self.root / ".ci" / "sources-alone-base").write_text("0" * 40 + "\n")
+        code, out = self.run_check("--since", "auto")
+        self.assertIn("every source: auto names no commit", out)
+
 
 if __name__ == "__main__":
     unittest.main()
