@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "Document.h"
+#include "DocumentChecks.h"
 #include "JsonWriter.h"
 #include "Limits.h"
 #include "PersistFormat.h"
@@ -470,6 +471,8 @@ void Document::WriteFile(std::ostream& stream)
         throw HostDocError("the document has given out UIDs up to " + std::to_string(fState.nextUID - 1) + "; a document file holds UIDs up to " +
                            std::to_string(kMaxDocumentUIDs - 1));
     }
+    // And every check the loader makes of references and values, before a byte is written.
+    CheckDocument(*this);
     std::string buffer;
     buffer.reserve((1 << 16) + 4096);
     JsonWriter w(buffer, &stream, JsonWriter::Layout::Compact, JsonWriter::Damage::Refuse);
