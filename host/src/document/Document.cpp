@@ -134,6 +134,7 @@ void Document::PlaceRecord(UID uid, std::shared_ptr<Record> record)
 
 void Document::Remove(UID uid)
 {
+    styles::ClearAttributesNaming(*this, uid);
     WillChange();
     const auto i = static_cast<std::size_t>(uid.Get());
     if (i < fState.records.size() && fState.records[i]) fState.records.Slot(i).reset();

@@ -185,7 +185,13 @@ public:
     UID NewFootnoteRecord(UID story);
     // The record footnotes of `story` share (made when the footnotes made or read last are another story's).
     std::shared_ptr<Record> FootnoteRecord(UID story);
+    // Removes an object; every attribute naming it (in the stories' text, the styles, the document's own list)
+    // is taken out with it, in the same change.
     void Remove(UID uid);
+    // A style's or the document's attribute names `uid` (kept while the document is open, whatever undo does):
+    // removing an object reads the styles only for an object named so.
+    void NoteNamedByAttribute(UID uid) { fNamedByAttributes.insert(uid.Get()); }
+    bool MayBeNamedByAttribute(UID uid) const { return fNamedByAttributes.contains(uid.Get()); }
     uint32 NextUID() const { return fState.nextUID; }
     uint64 Generation() const { return fGeneration; }
     const State& CurrentState() const { return fState; }
@@ -619,6 +625,7 @@ private:
 
     std::string fName;
     std::filesystem::path fFile;
+    std::unordered_set<uint32> fNamedByAttributes;
     const uint64 fSerial;
     State fState;
     UID fRoot;

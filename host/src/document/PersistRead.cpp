@@ -925,7 +925,10 @@ private:
         if (const Node* separator = f.Find("footnoteSeparator")) x.footnoteSeparator = host::unicode::DecodeUTF8(f.TextOf(*separator, "\"footnoteSeparator\""));
         x.basedOn = f.Uid("basedOn");
         if (const Node* attributes = f.Object("attributes")) {
-            for (const auto& [key, value] : attributes->MembersOf()) x.attributes.insert_or_assign(ReadHexKey(key), f.ValueOf(value, "attributes", key));
+            for (const auto& [key, value] : attributes->MembersOf()) {
+                const auto [at, made] = x.attributes.insert_or_assign(ReadHexKey(key), f.ValueOf(value, "attributes", key));
+                if (const auto uid = at->second.AsUID(); uid && uid->IsValid()) fDoc->NoteNamedByAttribute(*uid);
+            }
         }
         if (const Node* categories = f.Array("categories")) {
             for (std::size_t i = 0; i < categories->Size(); ++i) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_set>
 
 #include "attributes/AttrValue.h"
 #include "StyleModel.h"
@@ -384,6 +385,37 @@ Status CheckValue(const Document& doc, ClassID attr, const AttrValue& value)
     return CheckHostRange(attr, value);
 }
 
+void ClearAttributesNaming(Document& doc, UID uid)
+{
+    const auto names = [uid](const auto& entry) { return entry.second.AsUID() == uid; };
+    if (const std::vector<doc::Overrides> sets = doc::Overrides::Naming(uid); !sets.empty()) {
+        std::unordered_set<uint32> naming;
+        for (const doc::Overrides set : sets) naming.insert(set.Id());
+        for (const UID storyUID : doc.Root().Extra().stories) {
+            const Record* story = doc.Get(storyUID);
+            if (!story || storyUID == uid) continue;
+            for (const ClassID strand : {kCharAttrStrandBoss, kParaAttrStrandBoss}) {
+                const RunList* runs = Strand(*story, strand);
+                if (!runs || std::none_of(runs->begin(), runs->end(), [&](const Run& run) { return naming.contains(run.overrides.Id()); })) continue;
+                const auto length = static_cast<int32>(runs->Measure().length);
+                doc::RunsModify(doc.Edit(storyUID).EditLists().strands[strand.Get()], 0, length,
+                                [&](doc::RunAttrs& run) { std::erase_if(run.overrides, names); });
+            }
+        }
+    }
+    if (!doc.MayBeNamedByAttribute(uid)) return;
+    const auto clear = [&](UID holder) {
+        const Record* r = doc.Get(holder);
+        if (r && holder != uid && std::any_of(r->Extra().attributes.begin(), r->Extra().attributes.end(), names)) {
+            std::erase_if(doc.Edit(holder).EditExtra().attributes, names);
+        }
+    };
+    clear(doc.GetRootUID());
+    for (StyleKind kind : kAllKinds) {
+        for (const UID style : StylesOf(doc, kind)) clear(style);
+    }
+}
+
 namespace {
 // Styles and the document (its workspace's own list) hold attribute lists.
 bool HoldsAttributeList(const Record* r) { return r && (r->kind == Kind::Style || r->kind == Kind::Document); }
@@ -397,6 +429,7 @@ Status SetStyleAttribute(Document& doc, UID style, ClassID attr, const AttrValue
     if (!check.ok()) return check;
     auto it = r->Extra().attributes.find(attr.Get());
     if (it == r->Extra().attributes.end() || it->second != value) doc.Edit(style).EditExtra().attributes[attr.Get()] = value;
+    if (const auto uid = value.AsUID(); uid && uid->IsValid()) doc.NoteNamedByAttribute(*uid);
     return {};
 }
 
