@@ -487,7 +487,9 @@ public:
     std::string Dump() const;
     // The file form: the document's objects without what the composer made of them, plus what a reload needs.
     // Written as a stream, compactly, without a tree of values; throws HostDocError naming an object with a value
-    // a file could not be read back from (text that is not UTF-8, a number that is not finite).
+    // a file could not be read back from (text that is not UTF-8, a number that is not finite), then, once the
+    // file is written, whatever else the loader would refuse of it (CheckDocument), in the loader's words: the
+    // caller takes what was written for the document's only when it returns.
     void WriteFile(std::ostream& out);
     std::string FileText();
     // A document read from its file form as it streams in (nesting limited while parsing, every object and

@@ -471,8 +471,6 @@ void Document::WriteFile(std::ostream& stream)
         throw HostDocError("the document has given out UIDs up to " + std::to_string(fState.nextUID - 1) + "; a document file holds UIDs up to " +
                            std::to_string(kMaxDocumentUIDs - 1));
     }
-    // And every check the loader makes of references and values, before a byte is written.
-    CheckDocument(*this);
     std::string buffer;
     buffer.reserve((1 << 16) + 4096);
     JsonWriter w(buffer, &stream, JsonWriter::Layout::Compact, JsonWriter::Damage::Refuse);
@@ -540,6 +538,10 @@ void Document::WriteFile(std::ostream& stream)
     w.EndObject();
     w.Raw("\n");
     w.Flush();
+    // And every check the loader makes of references and values once it has read the objects, in its order: a
+    // value a file cannot hold is refused as the reader refuses it, the rest as the loader's checks do, before the
+    // file written is taken for the document's.
+    CheckDocument(*this);
 }
 
 }  // namespace host::doc
