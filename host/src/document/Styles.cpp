@@ -893,17 +893,36 @@ void CheckStyleReferences(const Document& doc, UID uid, const Record& r)
             fail("bad colour space or components");
         }
         break;
-    case Kind::Story:
+    case Kind::Story: {
+        // Runs share a few styles and sets of overrides: each is checked once (a set's identity stands for its
+        // values while no collection comes between).
+        // Sets are numbered densely from 1: a flag per number.
+        std::vector<bool> setsChecked;
         for (ClassID strand : {kCharAttrStrandBoss, kParaAttrStrandBoss}) {
             const RunList* runs = Strand(r, strand);
             if (!runs) continue;
+            std::vector<UID> stylesChecked;
+            UID lastStyle;
+            bool first = true;
             for (const Run& run : *runs) {
-                const Status s = CheckStyleForStrand(doc, run.style, strand);
-                if (!s.ok()) fail(s.message);
-                checkValues(run.overrides);
+                if ((first || run.style != lastStyle) && std::find(stylesChecked.begin(), stylesChecked.end(), run.style) == stylesChecked.end()) {
+                    const Status s = CheckStyleForStrand(doc, run.style, strand);
+                    if (!s.ok()) fail(s.message);
+                    stylesChecked.push_back(run.style);
+                }
+                first = false;
+                lastStyle = run.style;
+                if (const uint32 set = run.overrides.Id(); set != 0) {
+                    if (set >= setsChecked.size()) setsChecked.resize(std::size_t{set} + 1);
+                    if (!setsChecked[set]) {
+                        checkValues(run.overrides);
+                        setsChecked[set] = true;
+                    }
+                }
             }
         }
         break;
+    }
     case Kind::PageItem:
         if (r.objectStyle.IsValid() && !IsStyle(doc, r.objectStyle, kObjectStyle)) fail("its object style is no object style");
         break;
