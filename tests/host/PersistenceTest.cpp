@@ -164,6 +164,37 @@ TEST_F(PersistenceTest, DamagedFilesAreRefusedWithAReasonAndOpenNothing)
     EXPECT_THROW(docs.Load(TempFile("missing.doc")), std::exception);
 }
 
+// An object's kind and class that are refused are named with the object once.
+TEST_F(PersistenceTest, AKindOrClassRefusedNamesItsObjectOnce)
+{
+    const auto file = TempFile("kinds.doc");
+    docs.Save(file);
+    const std::string text = ReadBytes(file);
+    const std::string first = "\"kind\":\"document\"";
+    ASSERT_NE(text.find(first), std::string::npos);
+    const std::string firstClass = "\"class\":\"0xF0100\"";
+    ASSERT_NE(text.find(firstClass), std::string::npos);
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string s = text;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {with(first, "\"kind\":5"), "object 1: \"kind\" is not a string"},
+        {with(firstClass, "\"class\":[]"), "object 1: \"class\" is not a string"},
+        {with(first, "\"kind\":\"folder\""), "object 1: unknown kind \"folder\""},
+    };
+    for (const auto& [content, message] : cases) {
+        SCOPED_TRACE(message);
+        try {
+            host::doc::Document::ReadFile(content, "damaged");
+            ADD_FAILURE() << "loaded";
+        } catch (const host::doc::HostDocError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
+
 // A file whose last objects have UIDs near the highest a document may hand out loads, is checked as strictly as a
 // dense one and saves again as it was; its next object takes the file's next UID.
 TEST_F(PersistenceTest, AFileOfFewObjectsUnderHighUIDsLoadsAndIsCheckedAsADenseOne)

@@ -754,9 +754,12 @@ private:
         fHighest = std::max(fHighest, raw);
 
         auto r = MakeRecord();
+        // The fields are read first: what they refuse names the object already.
+        const std::string kind = f.TextOf(f.Need("kind"), "\"kind\"");
+        const std::string cls = f.TextOf(f.Need("class"), "\"class\"");
         try {
-            r->kind = ReadKind(f.TextOf(f.Need("kind"), "\"kind\""));
-            r->cls = ParseClass(f.TextOf(f.Need("class"), "\"class\""));
+            r->kind = ReadKind(kind);
+            r->cls = ParseClass(cls);
         } catch (const HostDocError& e) {
             throw HostDocError(f.Where() + ": " + e.what());
         }
