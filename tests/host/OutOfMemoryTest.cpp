@@ -17,6 +17,7 @@
 
 #include "Documents.h"
 #include "Driver.h"
+#include "FindChange.h"
 #include "Scenario.h"
 #include "Styles.h"
 #include "Tables.h"
@@ -264,6 +265,46 @@ TEST(OutOfMemoryTest, EveryAllocationOfJournaledEditsInASequenceCanFailAndEachIs
         (void)mark;
     }
     EXPECT_GT(allowed, 1u) << "the command allocates";
+}
+
+// Every allocation of a change-all refused in turn, alone: the change-all either changes every match or fails
+// saying that memory ran out (or, before its command is made, by the exception), and the document is as it was.
+TEST(OutOfMemoryTest, AChangeAllThatRunsOutOfMemorySaysSoAtEveryAllocation)
+{
+    host::pool::SetAllocationHook(&OnAllocation);
+    struct Unhook {
+        ~Unhook() { host::pool::SetAllocationHook(nullptr); }
+    } unhook;
+    host::driver::Driver driver;
+    host::driver::Documents docs(driver);
+    docs.New("Book", 300, 400);
+    docs.AddSpread(1);
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "tea and rice, tea and 茶\rtea"));
+    const std::string before = docs.Dump();
+    host::driver::FindRequest request;
+    request.find = "tea";
+    request.change = "green tea";
+    std::size_t allowed = 0;
+    int32 changed = 0;
+    for (bool done = false; !done; ++allowed) {
+        SCOPED_TRACE("the allocation refused: " + std::to_string(allowed + 1));
+        std::string error;
+        done = RunRefusingOnly(allowed, [&] {
+            try {
+                changed = host::driver::ChangeAll(driver, story, request);
+            } catch (const std::bad_alloc&) {
+                error = "bad_alloc";
+            } catch (const host::doc::HostDocError& e) {
+                error = e.what();
+            }
+        });
+        if (done) break;
+        ASSERT_TRUE(error == "bad_alloc" || error.find("memory ran out") != std::string::npos) << error;
+        ASSERT_EQ(docs.Text(story), "tea and rice, tea and 茶\rtea\r") << error;
+        ASSERT_EQ(docs.Dump(), before);
+    }
+    EXPECT_EQ(changed, 3);
+    EXPECT_GT(allowed, 1u) << "the change-all allocates";
 }
 
 // Runs `text` as a scenario in `folder` (its output in folder/out): the error, or "" when it ran.
