@@ -366,11 +366,13 @@ void DocumentChecker::CheckStory(UID uid, const Record& r, const std::string& wh
     if (static_cast<std::size_t>(anchors) != r.Lists().tables.size()) throw HostDocError(where + ": one anchor per table");
     for (const auto& [cls, runs] : r.Lists().strands) {
         std::int64_t sum = 0;
-        for (const auto& run : runs) {
-            if (run.length < 1) throw HostDocError(where + ": empty run");
-            sum += run.length;
-            if (sum > total) break;
-        }
+        runs.ForEachChunkWhile(0, runs.size(), [&](const Run* chunk, std::size_t n, std::size_t) {
+            for (std::size_t k = 0; k < n; ++k) {
+                if (chunk[k].length < 1) throw HostDocError(where + ": empty run");
+                sum += chunk[k].length;
+            }
+            return sum <= total;
+        });
         if (sum != total) throw HostDocError(where + ": strand " + HexID(cls) + " does not cover the text");
     }
     // Footnote references: as many entries as U+0004 characters; each footnote of the story once, with a

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 #include <unordered_set>
 
 #include "attributes/AttrValue.h"
@@ -904,22 +905,25 @@ void CheckStyleReferences(const Document& doc, UID uid, const Record& r)
             std::vector<UID> stylesChecked;
             UID lastStyle;
             bool first = true;
-            for (const Run& run : *runs) {
-                if ((first || run.style != lastStyle) && std::find(stylesChecked.begin(), stylesChecked.end(), run.style) == stylesChecked.end()) {
-                    const Status s = CheckStyleForStrand(doc, run.style, strand);
-                    if (!s.ok()) fail(s.message);
-                    stylesChecked.push_back(run.style);
-                }
-                first = false;
-                lastStyle = run.style;
-                if (const uint32 set = run.overrides.Id(); set != 0) {
-                    if (set >= setsChecked.size()) setsChecked.resize(std::size_t{set} + 1);
-                    if (!setsChecked[set]) {
-                        checkValues(run.overrides);
-                        setsChecked[set] = true;
+            runs->ForEachChunk([&](const Run* chunk, std::size_t n) {
+                for (const Run& run : std::span(chunk, n)) {
+                    if ((first || run.style != lastStyle) &&
+                        std::find(stylesChecked.begin(), stylesChecked.end(), run.style) == stylesChecked.end()) {
+                        const Status s = CheckStyleForStrand(doc, run.style, strand);
+                        if (!s.ok()) fail(s.message);
+                        stylesChecked.push_back(run.style);
+                    }
+                    first = false;
+                    lastStyle = run.style;
+                    if (const uint32 set = run.overrides.Id(); set != 0) {
+                        if (set >= setsChecked.size()) setsChecked.resize(std::size_t{set} + 1);
+                        if (!setsChecked[set]) {
+                            checkValues(run.overrides);
+                            setsChecked[set] = true;
+                        }
                     }
                 }
-            }
+            });
         }
         break;
     }
