@@ -2,6 +2,7 @@
 // object behind an interface.
 #include "Document.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -140,6 +141,23 @@ void Document::Remove(UID uid)
     if (i < fState.records.size() && fState.records[i]) fState.records.Slot(i).reset();
     Touch();
     NoteChange(uid);
+}
+
+void Document::KeepSelectionInside()
+{
+    const Selection& s = fState.selection;
+    if (s.kind != SelectionKind::Text) return;
+    const Record* story = Get(s.story);
+    if (!story || story->kind != Kind::Story) {
+        EditSelection() = Selection{};
+        return;
+    }
+    const auto size = static_cast<int32>(story->Lists().text.size());
+    if (s.start >= 0 && s.start <= s.end && s.end <= size) return;
+    Selection inside = s;
+    inside.end = std::clamp(inside.end, 0, size);
+    inside.start = std::clamp(inside.start, 0, inside.end);
+    EditSelection() = inside;
 }
 
 Selection& Document::EditSelection()

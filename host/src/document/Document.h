@@ -207,6 +207,9 @@ public:
     // since the records were last written is dropped).
     void ReloadPersistent();
     Selection& EditSelection();
+    // A text selection that lies past its story's end (text was taken out) is cut back to the text; one whose
+    // story is gone is dropped.
+    void KeepSelectionInside();
     const Selection& GetSelection() const { return fState.selection; }
 
     // ---- The state before a command ----
