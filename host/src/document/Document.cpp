@@ -271,13 +271,15 @@ Boss* Document::BossFor(UID uid) const
     const Record* record = Get(uid);
     Application* app = Application::Current();
     if (!record || !app) return nullptr;
+    // The slot first: room that runs out after the boss is made would lose it.
+    Boss*& slot = fBosses.Slot(uid.Get());
     Boss* boss = app->Model().NewBoss(record->cls);
     if (!boss) return nullptr;
     // A boss whose objects hold no state goes with its last reference (UnreferencedBossGoes): the next look-up
     // makes another that answers the same. Any other is kept for the document's life.
     boss->SetKeptByHost(!app->Model().HoldsNoState(*boss));
     boss->SetPersistentRef(const_cast<Document*>(this), uid, const_cast<Document*>(this));
-    fBosses.Slot(uid.Get()) = boss;
+    slot = boss;
     return boss;
 }
 
