@@ -1,6 +1,8 @@
 #include "FindChange.h"
 #include "FrontDocument.h"
 
+#include <new>
+
 #include "find/FindChangeArea.h"
 #include "host/core/CreateObject.h"
 #include "host/core/ISession.h"
@@ -122,7 +124,13 @@ int32 ChangeAll(Driver& driver, UID story, const FindRequest& request)
     InterfacePtr<IFindChangeCmdData> data(cmd.get(), UseDefaultIID());
     data->Bind(p.state.get());
     const ErrorCode result = CmdUtils::ProcessCommand(cmd.get());
-    CmdUtils::EndCommandSequence(seq);
+    try {
+        CmdUtils::EndCommandSequence(seq);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out making the undo step: nothing of the change stays.
+        CmdUtils::RollBackCommandSequence(seq, mark);
+        throw;
+    }
     if (result != kSuccess) {
         CmdUtils::RollBackCommandSequence(seq, mark);
         throw HostDocError(Failure(data.get()));

@@ -312,10 +312,12 @@ TEST_F(CommandsTest, SequenceThatCreatesGroupsAndDeletesRollsBackWithTheSameUIDs
 TEST_F(CommandsTest, UIDsOfARunPutBackAreHandedOutAgainButNotThoseOfAnUndoneStep)
 {
     host::doc::Document& doc = *host::doc::AsDocument(db);
-    // Makes two rectangles, holds the first one's geometry.
+    // Makes two rectangles, holds the first one's geometry and keeps its UID, as a plug-in might.
     InterfacePtr<IGeometry> held;
+    UID kept;
     const auto makeTwo = [&] {
         const UID first = docs.AddRectangle(1, PMRect(200, 200, 250, 250));
+        kept = first;
         docs.AddRectangle(1, PMRect(0, 0, 20, 20));
         held.reset(static_cast<IGeometry*>(db->Instantiate(first, IID_IGEOMETRY)));
     };
@@ -359,6 +361,11 @@ TEST_F(CommandsTest, UIDsOfARunPutBackAreHandedOutAgainButNotThoseOfAnUndoneStep
         EXPECT_EQ(docs.Dump(), before);
         EXPECT_EQ(docs.History(), history);
         EXPECT_EQ(db->GetUIDCount(), next);
+        // The UID kept across the run names no object until the next command hands it out again.
+        EXPECT_EQ(kept.Get(), next);
+        EXPECT_FALSE(db->IsValidUID(kept));
+        EXPECT_EQ(db->GetClass(kept), kInvalidClass);
+        EXPECT_EQ(db->Instantiate(kept, IID_IGEOMETRY), nullptr);
         const UID again = docs.AddRectangle(1, PMRect(10, 10, 30, 30));
         EXPECT_EQ(again.Get(), next);
         ASSERT_TRUE(held);

@@ -17,11 +17,16 @@
 
 #include "Documents.h"
 #include "Driver.h"
+#include "FindChange.h"
 #include "Scenario.h"
 #include "Styles.h"
 #include "Tables.h"
 #include "document/Document.h"
+#include "document/HostCommands.h"
+#include "document/StyleModel.h"
+#include "host/document/ICommand.h"
 #include "host/base/PMRect.h"
+#include "host/base/PoolMemory.h"
 #include "tests/support/AddressSpace.h"
 #include "tests/support/ReplacedAllocation.h"
 
@@ -29,13 +34,17 @@ namespace {
 
 std::atomic<bool> gRefusing{false};
 std::atomic<std::size_t> gAllowed{0};  // while refusing: the allocations still made before the refusals start
+std::atomic<bool> gRefusingOnce{false};  // only the first allocation refused is: the later ones are made
 
 }  // namespace
 
 void OnAllocation()
 {
     if (!gRefusing.load(std::memory_order_relaxed)) return;
-    if (gAllowed.load(std::memory_order_relaxed) == 0) throw std::bad_alloc();
+    if (gAllowed.load(std::memory_order_relaxed) == 0) {
+        if (gRefusingOnce.load(std::memory_order_relaxed)) gRefusing = false;
+        throw std::bad_alloc();
+    }
     gAllowed.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -92,6 +101,26 @@ bool RunRefusingFrom(std::size_t allowed, const std::function<void()>& step)
     }
     gRefusing = false;
     return true;
+}
+
+// Runs `step` with allocation `allowed` + 1 refused, and only that one; whether the step ran without it being
+// refused (it made fewer allocations).
+bool RunRefusingOnly(std::size_t allowed, const std::function<void()>& step)
+{
+    gRefusingOnce = true;
+    gAllowed = allowed;
+    gRefusing = true;
+    try {
+        step();
+    } catch (...) {
+        gRefusing = false;
+        gRefusingOnce = false;
+        throw;
+    }
+    const bool ran = gRefusing;
+    gRefusing = false;
+    gRefusingOnce = false;
+    return ran;
 }
 
 TEST(OutOfMemoryTest, EveryAllocationOfASaveALoadOrADumpCanFailAndNothingIsLost)
@@ -156,6 +185,126 @@ TEST(OutOfMemoryTest, EveryAllocationOfASaveALoadOrADumpCanFailAndNothingIsLost)
         EXPECT_EQ(docs.OpenCount(), open);
     }
     EXPECT_EQ(host::doc::Document::ReadFile(saved, "again")->Dump(), dump);
+}
+
+// A command inside an open sequence edits its stories in place, each edit journaled, so that it can be put back
+// should it fail: every allocation of such a command is made to fail in turn, alone. Each time the command fails whole
+// (the document as the sequence's earlier command left it, the journal holding nothing of the failed one), undoing
+// the sequence gives back the document before it, redoing gives back its earlier command, and rolling back to the
+// mark gives back the document before the sequence.
+TEST(OutOfMemoryTest, EveryAllocationOfJournaledEditsInASequenceCanFailAndEachIsPutBackWhole)
+{
+    // The records, the nodes of their lists and the text come from the pool: its allocations count with the
+    // program's.
+    host::pool::SetAllocationHook(&OnAllocation);
+    struct Unhook {
+        ~Unhook() { host::pool::SetAllocationHook(nullptr); }
+    } unhook;
+    host::driver::Driver driver;
+    host::driver::Documents docs(driver);
+    docs.New("Book", 300, 400);
+    docs.AddSpread(1);
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "汉字 text\rsecond paragraph"));
+    host::doc::Document& doc = *host::doc::AsDocument(docs.Front());
+    const std::string start = docs.Dump();
+    // Edits of the story's text, runs and paragraph runs, several to a command, each journaled.
+    const auto edits = [&](ICommand&) {
+        ErrorCode err = doc.InsertText(story, 0, U"first ");
+        if (err == kSuccess) err = doc.DeleteText(story, 8, 3);
+        if (err == kSuccess) err = doc.InsertText(story, 12, U"中间 middle");
+        if (err != kSuccess) return err;
+        const host::styles::Status set = host::styles::ApplyOverrides(doc, story, 2, 9, kCharAttrStrandBoss,
+                                                                        {{kTextAttrPointSizeBoss.Get(), host::styles::AttrValue::Real(14)}});
+        const host::styles::Status para = host::styles::ApplyOverrides(doc, story, 0, 1, kParaAttrStrandBoss,
+                                                                         {{kTextAttrSkewBoss.Get(), host::styles::AttrValue::Real(5)}});
+        if (!set.ok() || !para.ok()) return kFailure;
+        return doc.InsertText(story, 4, U"\r");
+    };
+    std::size_t allowed = 0;
+    for (bool done = false; !done; ++allowed) {
+        SCOPED_TRACE("the allocation refused: " + std::to_string(allowed + 1));
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+        ASSERT_EQ(host::doc::ProcessHostCommand(kCommandBoss, "Earlier", [&](ICommand&) { return doc.InsertText(story, 2, U"earlier "); }), kSuccess);
+        const std::string earlier = docs.Dump();
+        ErrorCode result = kFailure;
+        // Memory may run out making the command (the caller is told by the exception) or in it (by its result).
+        done = RunRefusingOnly(allowed, [&] {
+            try {
+                result = host::doc::ProcessHostCommand(kCommandBoss, "Edits", edits);
+            } catch (const std::bad_alloc&) {
+                result = kOutOfMemoryError;
+            }
+        });
+        if (!done) {
+            ASSERT_EQ(result, kOutOfMemoryError);
+            ASSERT_EQ(docs.Dump(), earlier) << "the failed command is put back whole";
+            // Once more, whole: the journal holds nothing of the failed one to take back with it.
+            ASSERT_EQ(host::doc::ProcessHostCommand(kCommandBoss, "Edits", edits), kSuccess);
+        }
+        const std::string edited = docs.Dump();
+        CmdUtils::EndCommandSequence(seq);
+        ASSERT_TRUE(docs.Undo());
+        ASSERT_EQ(docs.Dump(), start);
+        ASSERT_TRUE(docs.Redo());
+        ASSERT_EQ(docs.Dump(), edited);
+        ASSERT_TRUE(docs.Undo());
+        // Rolled back to its mark: as before the sequence.
+        IAbortableCmdSeq* again = CmdUtils::BeginAbortableCmdSeq();
+        const SequenceMark atStart = CmdUtils::SetSequenceMark(again);
+        ASSERT_EQ(host::doc::ProcessHostCommand(kCommandBoss, "Earlier", [&](ICommand&) { return doc.InsertText(story, 2, U"earlier "); }), kSuccess);
+        RunRefusingOnly(allowed, [&] {
+            try {
+                host::doc::ProcessHostCommand(kCommandBoss, "Edits", edits);
+            } catch (const std::bad_alloc&) {
+            }
+        });
+        ASSERT_EQ(CmdUtils::RollBackCommandSequence(again, atStart), kSuccess);
+        CmdUtils::EndCommandSequence(again);
+        ASSERT_EQ(docs.Dump(), start);
+        (void)mark;
+    }
+    EXPECT_GT(allowed, 1u) << "the command allocates";
+}
+
+// Every allocation of a change-all refused in turn, alone: the change-all either changes every match or fails
+// saying that memory ran out (or, before its command is made, by the exception), and the document is as it was.
+TEST(OutOfMemoryTest, AChangeAllThatRunsOutOfMemorySaysSoAtEveryAllocation)
+{
+    host::pool::SetAllocationHook(&OnAllocation);
+    struct Unhook {
+        ~Unhook() { host::pool::SetAllocationHook(nullptr); }
+    } unhook;
+    host::driver::Driver driver;
+    host::driver::Documents docs(driver);
+    docs.New("Book", 300, 400);
+    docs.AddSpread(1);
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "tea and rice, tea and 茶\rtea"));
+    const std::string before = docs.Dump();
+    host::driver::FindRequest request;
+    request.find = "tea";
+    request.change = "green tea";
+    std::size_t allowed = 0;
+    int32 changed = 0;
+    for (bool done = false; !done; ++allowed) {
+        SCOPED_TRACE("the allocation refused: " + std::to_string(allowed + 1));
+        std::string error;
+        done = RunRefusingOnly(allowed, [&] {
+            try {
+                changed = host::driver::ChangeAll(driver, story, request);
+            } catch (const std::bad_alloc&) {
+                error = "bad_alloc";
+            } catch (const host::doc::HostDocError& e) {
+                error = e.what();
+            }
+        });
+        if (done) break;
+        ASSERT_TRUE(error == "bad_alloc" || error.find("memory ran out") != std::string::npos) << error;
+        ASSERT_EQ(docs.Text(story), "tea and rice, tea and 茶\rtea\r") << error;
+        ASSERT_EQ(docs.Dump(), before);
+    }
+    EXPECT_EQ(changed, 3);
+    EXPECT_GT(allowed, 1u) << "the change-all allocates";
 }
 
 // Runs `text` as a scenario in `folder` (its output in folder/out): the error, or "" when it ran.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <sstream>
 
 #include "DocumentFixture.h"
 #include "core/Application.h"
@@ -64,7 +65,20 @@ std::string ReadBytes(const std::filesystem::path& file)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class PersistenceTest : public DocumentFixture {};
+class PersistenceTest : public DocumentFixture {
+protected:
+    // Expects the save to `file` refused with `message` and the file to hold `saved` still.
+    void ExpectSaveRefused(const std::filesystem::path& file, const std::string& message, const std::string& saved)
+    {
+        try {
+            docs.Save(file);
+            ADD_FAILURE() << "saved";
+        } catch (const host::doc::HostDocError& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot save " + file.string() + ": " + message);
+        }
+        EXPECT_EQ(ReadBytes(file), saved);
+    }
+};
 
 TEST_F(PersistenceTest, SaveAndLoadKeepEveryKindOfObject)
 {
@@ -148,6 +162,37 @@ TEST_F(PersistenceTest, DamagedFilesAreRefusedWithAReasonAndOpenNothing)
         EXPECT_EQ(docs.OpenCount(), open);
     }
     EXPECT_THROW(docs.Load(TempFile("missing.doc")), std::exception);
+}
+
+// An object's kind and class that are refused are named with the object once.
+TEST_F(PersistenceTest, AKindOrClassRefusedNamesItsObjectOnce)
+{
+    const auto file = TempFile("kinds.doc");
+    docs.Save(file);
+    const std::string text = ReadBytes(file);
+    const std::string first = "\"kind\":\"document\"";
+    ASSERT_NE(text.find(first), std::string::npos);
+    const std::string firstClass = "\"class\":\"0xF0100\"";
+    ASSERT_NE(text.find(firstClass), std::string::npos);
+    const auto with = [&](const std::string& from, const std::string& to) {
+        std::string s = text;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {with(first, "\"kind\":5"), "object 1: \"kind\" is not a string"},
+        {with(firstClass, "\"class\":[]"), "object 1: \"class\" is not a string"},
+        {with(first, "\"kind\":\"folder\""), "object 1: unknown kind \"folder\""},
+    };
+    for (const auto& [content, message] : cases) {
+        SCOPED_TRACE(message);
+        try {
+            host::doc::Document::ReadFile(content, "damaged");
+            ADD_FAILURE() << "loaded";
+        } catch (const host::doc::HostDocError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
 }
 
 // A file whose last objects have UIDs near the highest a document may hand out loads, is checked as strictly as a
@@ -338,14 +383,64 @@ TEST_F(PersistenceTest, ValuesAFileCannotHoldStopTheSaveByNameAndTheOldFileStays
         SCOPED_TRACE(c.name);
         const host::doc::Record before = *doc.Get(c.uid);
         c.damage(doc.Edit(c.uid));
-        try {
-            docs.Save(file);
-            ADD_FAILURE() << "saved";
-        } catch (const host::doc::HostDocError& e) {
-            EXPECT_EQ(std::string(e.what()), "cannot save " + file.string() + ": " + c.message);
-        }
-        EXPECT_EQ(ReadBytes(file), saved);
+        ExpectSaveRefused(file, c.message, saved);
         doc.Edit(c.uid) = before;
+    }
+    docs.Save(file);
+    EXPECT_EQ(ReadBytes(file), saved);
+}
+
+// What the loader refuses of a document is what a save refuses, in the same words: each state below is planted
+// behind the commands' backs; the save names it and leaves the old file as it was, and the bytes written on the
+// way, read back, are refused by the loader with the same message.
+TEST_F(PersistenceTest, ASaveRefusesWhatTheLoaderRefusesInItsWords)
+{
+    host::doc::Document& doc = host::driver::FrontDocument();
+    const UID item = docs.AddRectangle(1, PMRect(10, 10, 60, 40));
+    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 50, 200, 90), "text"));
+    const auto file = TempFile("refused-as-loaded.doc");
+    docs.Save(file);
+    const std::string saved = ReadBytes(file);
+    const uint32 family = kTextAttrFontFamilyBoss.Get();
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"an attribute naming an object that is gone",
+         [&] {
+             host::doc::RunsReplaceRange(doc.Edit(story).EditLists().strands.find(kCharAttrStrandBoss.Get())->second, 0, 1,
+                                         host::doc::Run{1, UID(), host::doc::Overrides::Intern({{family, host::styles::AttrValue::Uid(UID(900))}})});
+         },
+         "object " + std::to_string(story.Get()) + ": attribute " + host::HexID(family) + " names object 900, which does not exist"},
+        {"a value out of its range", [&] { doc.Edit(item).EditGeometry().strokeWeight = 2000; },
+         "object " + std::to_string(item.Get()) + ": \"strokeWeight\" is 2000, but a stroke weight lies between 0 and 1000"},
+        {"a child its parent does not list", [&] { doc.Edit(doc.Get(item)->parent).children.Erase(item); },
+         "object " + std::to_string(item.Get()) + ": its parent " + std::to_string(doc.Get(item)->parent.Get()) + " does not list it"},
+        {"a selection in a story that is gone",
+         [&] {
+             host::doc::Selection& selection = doc.EditSelection();
+             selection = host::doc::Selection{};
+             selection.kind = host::doc::SelectionKind::Text;
+             selection.story = UID(900);
+         },
+         "the selection names object 900, which is missing or of the wrong kind"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const host::doc::State before = doc.Snapshot();
+        c.damage();
+        ExpectSaveRefused(file, c.message, saved);
+        std::ostringstream written;
+        EXPECT_THROW(doc.WriteFile(written), host::doc::HostDocError);
+        try {
+            host::doc::Document::ReadFile(written.str(), "written");
+            ADD_FAILURE() << "loaded";
+        } catch (const host::doc::HostDocError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        doc.Restore(before);
     }
     docs.Save(file);
     EXPECT_EQ(ReadBytes(file), saved);

@@ -6,6 +6,7 @@
 #include "CommandFaults.h"
 #include "DocumentFixture.h"
 #include "document/Document.h"
+#include "document/DocumentChecks.h"
 #include "document/HostCommands.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
@@ -306,6 +307,12 @@ void RollbackRandomTest::Run(uint32 seed)
             ++undos;
         }
         std::erase_if(items, [&](UID u) { return !db->IsValidUID(u); });
+        // Every state an edit, a rollback, an abort or an undo leaves is one a save writes and a load accepts.
+        try {
+            host::doc::CheckDocument(*host::doc::AsDocument(db));
+        } catch (const host::doc::HostDocError& e) {
+            FAIL() << "a save would be refused: " << e.what();
+        }
     }
     while (!open.empty()) {
         CmdUtils::AbortCommandSequence(open.back().seq);

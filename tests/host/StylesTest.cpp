@@ -8,6 +8,8 @@
 #include "DocumentFixture.h"
 #include "Fonts.h"
 #include "document/Document.h"
+#include "document/DocumentChecks.h"
+#include "document/HostCommands.h"
 #include "document/StyleModel.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
@@ -519,6 +521,93 @@ TEST_F(StylesTest, ObjectStylesGiveItemsTheirColours)
     EXPECT_NE(utils->ApplyObjectStyle(UIDList(Ref(item)), workspace.get(), styles.Create(kCellStyle, "Cell"), {}, kFalse), kSuccess);
     EXPECT_NE(utils->ApplyObjectStyle(UIDList(Ref(framed)), workspace.get(), framed, {}, kFalse), kSuccess);
     EXPECT_EQ(json::parse(docs.Dump()).at("objects").size(), json::parse(before).at("objects").size() + 1);  // only the cell style
+}
+
+// Deleting an object takes out every attribute that names it (a plug-in's UID attribute in the character and
+// paragraph runs of a story and in a style), in the deleting command: the document then passes the loader's
+// checks, undo and a roll back to a mark bring the attributes back exactly, redo takes them out again. Each kind of
+// deletion, with the runs naming it in the story it lay in where it lies in one.
+TEST_F(StylesTest, DeletingAnObjectTakesOutTheAttributesNamingItUndoably)
+{
+    driver.Load(std::string(GALLEY_TEST_PLUGIN_DIR) + "/TestPluginAttributes.so");
+    host::doc::Document& doc = *host::doc::AsDocument(db);
+    const UID body = styles.Create(kParagraphStyle, "Body");
+    const auto command = [&](const char* name, const std::function<void()>& change) {
+        ASSERT_EQ(host::doc::ProcessHostCommand(kCommandBoss, name, [&](ICommand&) {
+                      change();
+                      return kSuccess;
+                  }),
+                  kSuccess);
+    };
+    struct Case {
+        const char* name;
+        std::function<std::pair<UID, UID>()> make;  // (the object named, the story whose runs name it)
+        std::function<void(UID)> remove;
+    };
+    const std::vector<Case> cases = {
+        {"a page item", [&] { return std::pair(docs.AddRectangle(1, PMRect(0, 0, 10, 10)), NewStory("abcd")); },
+         [&](UID item) { doc.DeleteItem(item); }},
+        {"a story, with its last frame",
+         [&] {
+             const UID story = NewStory("gone");
+             const UID holder = NewStory("abcd");
+             return std::pair(story, holder);
+         },
+         [&](UID story) { doc.DeleteItem(doc.Get(story)->Lists().frames[0]); }},
+        {"a footnote of the story naming it",
+         [&] {
+             const UID story = NewStory("abc\u0004d");
+             UID note;
+             EXPECT_EQ(doc.CreateFootnote(story, 3, &note), kSuccess);
+             return std::pair(note, story);
+         },
+         [&](UID note) { EXPECT_EQ(doc.DeleteText(doc.Get(note)->parent, doc.FootnoteReference(note), 1), kSuccess); }},
+        {"a table of the story naming it",
+         [&] {
+             const UID story = NewStory("abcd");
+             return std::pair(doc.NewTable(story, 3, 2, 2, 12.0, 40.0, {U"1", U"2", U"3", U"4"}), story);
+         },
+         [&](UID table) { EXPECT_EQ(doc.DeleteText(doc.Get(table)->story, 3, 1), kSuccess); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UID named, story;
+        command("Make", [&] { std::tie(named, story) = c.make(); });
+        ASSERT_TRUE(named.IsValid());
+        const host::styles::AttrValue value = host::styles::AttrValue::Uid(named);
+        command("Name", [&] {
+            EXPECT_TRUE(host::styles::ApplyOverrides(doc, story, 0, 2, kCharAttrStrandBoss, {{kTestSwatchAttr.Get(), value}}).ok());
+            EXPECT_TRUE(host::styles::ApplyOverrides(doc, story, 0, 1, kParaAttrStrandBoss, {{kTestSwatchAttr.Get(), value}}).ok());
+            EXPECT_TRUE(host::styles::SetStyleAttribute(doc, body, kTestSwatchAttr, value).ok());
+        });
+        const std::string naming = "UID " + std::to_string(named.Get());
+        ASSERT_EQ(styles.Effective(story, 1, "0x7F0013"), naming);
+        const std::string before = docs.Dump();
+
+        command("Delete", [&] { c.remove(named); });
+        EXPECT_FALSE(db->IsValidUID(named));
+        EXPECT_NE(styles.Effective(story, 0, "0x7F0013"), naming);
+        EXPECT_NE(styles.Effective(story, 1, "0x7F0013"), naming);
+        EXPECT_NE(styles.StyleValue(body, "0x7F0013"), naming);
+        EXPECT_NO_THROW(host::doc::CheckDocument(doc));
+        EXPECT_NO_THROW(host::doc::Document::ReadFile(doc.FileText(), "reloaded"));
+        const std::string deleted = docs.Dump();
+        ASSERT_TRUE(docs.Undo());
+        EXPECT_EQ(docs.Dump(), before);
+        ASSERT_TRUE(docs.Redo());
+        EXPECT_EQ(docs.Dump(), deleted);
+        ASSERT_TRUE(docs.Undo());
+
+        // Rolled back to a mark: as before.
+        IAbortableCmdSeq* seq = CmdUtils::BeginAbortableCmdSeq();
+        const SequenceMark mark = CmdUtils::SetSequenceMark(seq);
+        command("Delete", [&] { c.remove(named); });
+        EXPECT_EQ(docs.Dump(), deleted);
+        EXPECT_EQ(CmdUtils::RollBackCommandSequence(seq, mark), kSuccess);
+        CmdUtils::EndCommandSequence(seq);
+        EXPECT_EQ(docs.Dump(), before);
+        command("Unname", [&] { EXPECT_TRUE(host::styles::RemoveStyleAttribute(doc, body, kTestSwatchAttr).ok()); });
+    }
 }
 
 // A value no document file can hold, or a UID naming an object of another kind than its class names, is refused

@@ -12,6 +12,7 @@
 
 #include "Documents.h"
 #include "document/Document.h"
+#include "document/DocumentChecks.h"
 #include "document/HostCommands.h"
 #include "host/core/CreateObject.h"
 #include "host/core/InterfacePtr.h"
@@ -125,7 +126,11 @@ protected:
 
     void CheckAll(const char* what)
     {
-        for (auto& [db, e] : expected) ASSERT_EQ(DumpOf(db), e.now) << what;
+        for (auto& [db, e] : expected) {
+            ASSERT_EQ(DumpOf(db), e.now) << what;
+            // Every state a command, undo or redo reaches is one a save writes and a load accepts.
+            ASSERT_NO_THROW(host::doc::CheckDocument(*host::doc::AsDocument(db))) << what;
+        }
         const Expected& front = expected.at(docs.Front());
         ASSERT_EQ(docs.History().size(), front.undo.size()) << what;
         ASSERT_EQ(docs.RedoHistory().size(), front.redo.size()) << what;

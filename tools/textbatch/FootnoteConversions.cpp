@@ -36,12 +36,21 @@ constexpr const char* kNoFrameCopy = "The frame for the converted text cannot be
 constexpr const char* kNoAnchor = "A new frame cannot be anchored in the text.";
 constexpr const char* kMarkersStay = "The markers cannot be taken out of the converted text.";
 
-// Why the run failed: the first reason stated since the last clearing; a cancel states none.
+// Why the run failed: the first reason stated since the last clearing; a cancel states none. A command of the
+// run that ran out of memory makes the reason say so.
 struct RunFailure {
     std::string why;
     bool cancelled = false;
+    bool outOfMemory = false;
 };
 RunFailure gFailure;
+
+// A command's result, noted when memory ran out.
+int32 Noted(int32 err)
+{
+    if (err == kOutOfMemoryError) gFailure.outOfMemory = true;
+    return err;
+}
 
 // The marked text of a hit (its first characters), quoted for the user to find it by.
 std::string Quoted(ITextModel* model, const TextRangeRecord& hit)
@@ -52,7 +61,7 @@ std::string Quoted(ITextModel* model, const TextRangeRecord& hit)
     return "\u201C" + WideString(std::u32string_view(text)).GetUTF8String() + "\u201D";
 }
 
-ErrorCode Process(ICommand* cmd) { return cmd ? CmdUtils::ProcessCommand(cmd) : kFailure; }
+ErrorCode Process(ICommand* cmd) { return Noted(cmd ? CmdUtils::ProcessCommand(cmd) : kFailure); }
 
 // The text model's insert and delete commands, processed.
 int32 InsertText(ITextModel* story, int32 at, const WideString& text)
@@ -80,7 +89,7 @@ int32 CreateFootnote(ITextModel* story, int32 at, UIDRef* footnote)
     if (!cmd || !range || !made) return 1;
     range->Set(at, at);
     cmd->SetItemList(UIDList(story->GetStoryRef()));
-    const ErrorCode err = CmdUtils::ProcessCommand(cmd.get());
+    const ErrorCode err = Noted(CmdUtils::ProcessCommand(cmd.get()));
     if (err == kSuccess && footnote) *footnote = made->GetRef();
     return err;
 }
@@ -119,8 +128,8 @@ InterfacePtr<ITextModel> FrameStory(const UIDRef& frame)
 int32 DeleteMarkers(ITextModel* model, const TextRangeRecord& marked, const WideString& open, const WideString& close)
 {
     const int32 openLength = open.CharCount(), closeLength = close.CharCount();
-    const bool failed = (closeLength > 0 && model->Delete(marked.end - closeLength, closeLength) != kSuccess) ||
-                        (openLength > 0 && model->Delete(marked.start, openLength) != kSuccess);
+    const bool failed = (closeLength > 0 && Noted(model->Delete(marked.end - closeLength, closeLength)) != kSuccess) ||
+                        (openLength > 0 && Noted(model->Delete(marked.start, openLength)) != kSuccess);
     return failed ? FootnoteRunFailed(kMarkersStay) : 0;
 }
 
@@ -157,13 +166,13 @@ int32 MarkedToFrames(const UIDRef& frameTemplate, const UIDRef& story, const Tex
         if (bar.WasCancelled()) return FootnoteRunCancelled();
         const TextRangeRecord& hit = hits[static_cast<std::size_t>(i)];
         UIDRef copy;
-        if (DuplicatePageItem(frameTemplate, story.GetDataBase(), &copy) != 0) return FootnoteRunFailed(kNoFrameCopy);
+        if (Noted(DuplicatePageItem(frameTemplate, story.GetDataBase(), &copy)) != 0) return FootnoteRunFailed(kNoFrameCopy);
         InterfacePtr<ITextModel> frameText(FrameStory(copy));
         if (!frameText) return FootnoteRunFailed(kNoFrameCopy);
         const UIDRef frameStory = frameText->GetStoryRef();
         const TextRangeRecord start(0, 0);
-        const int32 moved = move ? ProcessFactoryCommand(utils.get(), story, frameStory, hit, start, kTrue)
-                                 : ProcessCommandOnItem(utils.get(), story, frameStory, hit, start, kTrue);
+        const int32 moved = Noted(move ? ProcessFactoryCommand(utils.get(), story, frameStory, hit, start, kTrue)
+                                       : ProcessCommandOnItem(utils.get(), story, frameStory, hit, start, kTrue));
         if (moved != 0) return FootnoteRunFailed("The marked text " + Quoted(model.get(), hit) + " cannot be moved into a frame.");
         if (!keep && DeleteMarkers(frameText.get(), TextRangeRecord(0, frameText->GetPrimaryStoryThreadSpan() - 1), open, close) != 0) {
             return 1;
@@ -203,7 +212,8 @@ void ClearFootnoteRunFailure() { gFailure = RunFailure{}; }
 std::string FootnoteRunFailure()
 {
     if (gFailure.cancelled) return std::string();
-    return gFailure.why.empty() ? std::string(kConversionFailed) : gFailure.why;
+    const std::string why = gFailure.why.empty() ? std::string(kConversionFailed) : gFailure.why;
+    return gFailure.outOfMemory ? "Memory ran out. " + why : why;
 }
 
 void SortHitsByStartDescending(TextRangeRecord* first, TextRangeRecord* last)
@@ -265,10 +275,10 @@ int32 MoveRangeIntoNewFootnote(ITextModel* story, const TextRangeRecord& range, 
     const int32 end = thread->GetTextEnd();
     const TextRangeRecord destination(end < 1 ? 0 : end - 1, end < 1 ? 0 : end - 1);
     const UIDRef ref = story->GetStoryRef();
-    if (source.Length() > 0 && ProcessFactoryCommand(utils.get(), ref, ref, source, destination, kTrue) != kSuccess) {
+    if (source.Length() > 0 && Noted(ProcessFactoryCommand(utils.get(), ref, ref, source, destination, kTrue)) != kSuccess) {
         return FootnoteRunFailed(kTextRefused);
     }
-    if (lead + trail > 0 && story->Delete(s + 1, lead + trail) != kSuccess) {
+    if (lead + trail > 0 && Noted(story->Delete(s + 1, lead + trail)) != kSuccess) {
         return FootnoteRunFailed(kMarkersStay);
     }
     if (footnoteEnd) *footnoteEnd = thread->GetTextEnd();
@@ -347,7 +357,7 @@ int32 FootnotesToMarkedRange(ITextModel* story, const TextRangeRecord& range, UI
         if (InsertText(story, thread->GetTextEnd() - 1, close) != kSuccess) return FootnoteRunFailed(kTextRefused);
         const TextRangeRecord note = NoteRange(thread->GetTextStart(), thread->GetTextEnd(), prefix);
         const int32 at = std::max<int32>(item.fAt, 0);
-        if (ProcessFactoryCommand(utils.get(), ref, ref, note, TextRangeRecord(at, at), kTrue) != kSuccess) {
+        if (Noted(ProcessFactoryCommand(utils.get(), ref, ref, note, TextRangeRecord(at, at), kTrue)) != kSuccess) {
             return FootnoteRunFailed(kTextRefused);
         }
         // The marked note now stands just before the reference, which goes with its footnote.
@@ -355,7 +365,7 @@ int32 FootnotesToMarkedRange(ITextModel* story, const TextRangeRecord& range, UI
         if (DeleteText(story, reference, 1) != kSuccess) return FootnoteRunFailed(kFootnoteRefused);
         if (characterStyle.IsValid()) {
             const TextRangeRecord styled(reference - note.Length(), reference);
-            if (ApplyStyleToRange(story, &characterStyle, &styled, kCharAttrStrandBoss) != kSuccess) {
+            if (Noted(ApplyStyleToRange(story, &characterStyle, &styled, kCharAttrStrandBoss)) != kSuccess) {
                 return FootnoteRunFailed("The character style cannot be applied to the converted text.");
             }
         }
@@ -438,11 +448,11 @@ int32 FootnotesInRangeToFrames(const UIDRef& story, const UIDRef& frameTemplate,
             return FootnoteRunFailed(kFootnoteWithoutNote);
         }
         UIDRef copy;
-        if (DuplicatePageItem(frameTemplate, db, &copy) != 0) return FootnoteRunFailed(kNoFrameCopy);
+        if (Noted(DuplicatePageItem(frameTemplate, db, &copy)) != 0) return FootnoteRunFailed(kNoFrameCopy);
         const UIDRef frameStory = GetFrameStoryRange(copy, nullptr, nullptr);
         if (!frameStory.IsValid()) return FootnoteRunFailed(kNoFrameCopy);
         const TextRangeRecord note = NoteRange(thread->GetTextStart(), thread->GetTextEnd(), prefix);
-        if (ProcessFactoryCommand(utils.get(), story, frameStory, note, TextRangeRecord(0, 0), kTrue) != kSuccess) {
+        if (Noted(ProcessFactoryCommand(utils.get(), story, frameStory, note, TextRangeRecord(0, 0), kTrue)) != kSuccess) {
             return FootnoteRunFailed(kTextRefused);
         }
         const int32 reference = footnote->GetReferenceIndex();

@@ -370,8 +370,20 @@ Cutter& CutterFor(Use use) { return tCutters[use == Use::Output ? 0 : 1]; }
 
 }  // namespace
 
+namespace {
+std::atomic<AllocationHook> gAllocationHook{nullptr};
+
+void OnAllocation()
+{
+    if (const AllocationHook hook = gAllocationHook.load(std::memory_order_relaxed)) [[unlikely]] hook();
+}
+}  // namespace
+
+void SetAllocationHook(AllocationHook hook) noexcept { gAllocationHook.store(hook, std::memory_order_relaxed); }
+
 void* Allocate(std::size_t asked)
 {
+    OnAllocation();
     asked = asked == 0 ? 1 : asked;
     const std::size_t size = Rounded(asked, kGrain);
     if (const Peer* peer = ObjectPeer()) return peer->allocate(size);
@@ -426,6 +438,7 @@ void Release(void* p, std::size_t size) noexcept
 
 void* Cut(std::size_t asked, Use use)
 {
+    OnAllocation();
     const std::size_t bytes = Rounded(asked, kAlign);
     if (const Peer* peer = CutPeer()) return peer->allocate(bytes);
     if (bytes >= tBlockBytes / 2) return TakeOwn(bytes, false, asked);

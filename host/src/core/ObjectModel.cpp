@@ -527,9 +527,21 @@ Boss* ObjectModel::NewBoss(ClassID cls)
         table->spares = boss->fNextLive;
         --table->spareCount;
     } else {
-        boss = new (::operator new(sizeof(Boss))) Boss(*this, table, cls);
+        void* room = ::operator new(sizeof(Boss));
+        try {
+            boss = new (room) Boss(*this, table, cls);
+        } catch (...) {
+            ::operator delete(room);
+            throw;
+        }
         boss->fTablesEpoch = fTablesEpoch;
-        boss->fSlots.assign(table->slots.begin(), table->slots.end());
+        try {
+            boss->fSlots.assign(table->slots.begin(), table->slots.end());
+        } catch (...) {
+            boss->~Boss();
+            ::operator delete(room);
+            throw;
+        }
     }
     Enliven(boss);
     return boss;

@@ -324,6 +324,10 @@ ErrorCode CommandProcessor::ProcessChanging(ICommand* cmd)
     try {
         result = cmd->Execute();
         if (fault == Fault::kOutOfMemory) throw std::bad_alloc();
+        // A text selection stays inside its story, whatever the command took out of the text.
+        for (std::size_t i = 0; result == kSuccess && i < frame.count; ++i) {
+            if (Document* doc = frame.At(i).doc) doc->KeepSelectionInside();
+        }
     } catch (const UIDsExhausted& e) {
         // Put back, and the user told why the document refused it.
         RollBackFrame(frame);

@@ -2,6 +2,7 @@
 // object behind an interface.
 #include "Document.h"
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -134,11 +135,29 @@ void Document::PlaceRecord(UID uid, std::shared_ptr<Record> record)
 
 void Document::Remove(UID uid)
 {
+    styles::ClearAttributesNaming(*this, uid);
     WillChange();
     const auto i = static_cast<std::size_t>(uid.Get());
     if (i < fState.records.size() && fState.records[i]) fState.records.Slot(i).reset();
     Touch();
     NoteChange(uid);
+}
+
+void Document::KeepSelectionInside()
+{
+    const Selection& s = fState.selection;
+    if (s.kind != SelectionKind::Text) return;
+    const Record* story = Get(s.story);
+    if (!story || story->kind != Kind::Story) {
+        EditSelection() = Selection{};
+        return;
+    }
+    const auto size = static_cast<int32>(story->Lists().text.size());
+    if (s.start >= 0 && s.start <= s.end && s.end <= size) return;
+    Selection inside = s;
+    inside.end = std::clamp(inside.end, 0, size);
+    inside.start = std::clamp(inside.start, 0, inside.end);
+    EditSelection() = inside;
 }
 
 Selection& Document::EditSelection()
@@ -252,13 +271,15 @@ Boss* Document::BossFor(UID uid) const
     const Record* record = Get(uid);
     Application* app = Application::Current();
     if (!record || !app) return nullptr;
+    // The slot first: room that runs out after the boss is made would lose it.
+    Boss*& slot = fBosses.Slot(uid.Get());
     Boss* boss = app->Model().NewBoss(record->cls);
     if (!boss) return nullptr;
     // A boss whose objects hold no state goes with its last reference (UnreferencedBossGoes): the next look-up
     // makes another that answers the same. Any other is kept for the document's life.
     boss->SetKeptByHost(!app->Model().HoldsNoState(*boss));
     boss->SetPersistentRef(const_cast<Document*>(this), uid, const_cast<Document*>(this));
-    fBosses.Slot(uid.Get()) = boss;
+    slot = boss;
     return boss;
 }
 

@@ -185,7 +185,13 @@ public:
     UID NewFootnoteRecord(UID story);
     // The record footnotes of `story` share (made when the footnotes made or read last are another story's).
     std::shared_ptr<Record> FootnoteRecord(UID story);
+    // Removes an object; every attribute naming it (in the stories' text, the styles, the document's own list)
+    // is taken out with it, in the same change.
     void Remove(UID uid);
+    // A style's or the document's attribute names `uid` (kept while the document is open, whatever undo does):
+    // removing an object reads the styles only for an object named so.
+    void NoteNamedByAttribute(UID uid) { fNamedByAttributes.insert(uid.Get()); }
+    bool MayBeNamedByAttribute(UID uid) const { return fNamedByAttributes.contains(uid.Get()); }
     uint32 NextUID() const { return fState.nextUID; }
     uint64 Generation() const { return fGeneration; }
     const State& CurrentState() const { return fState; }
@@ -201,6 +207,9 @@ public:
     // since the records were last written is dropped).
     void ReloadPersistent();
     Selection& EditSelection();
+    // A text selection that lies past its story's end (text was taken out) is cut back to the text; one whose
+    // story is gone is dropped.
+    void KeepSelectionInside();
     const Selection& GetSelection() const { return fState.selection; }
 
     // ---- The state before a command ----
@@ -481,7 +490,9 @@ public:
     std::string Dump() const;
     // The file form: the document's objects without what the composer made of them, plus what a reload needs.
     // Written as a stream, compactly, without a tree of values; throws HostDocError naming an object with a value
-    // a file could not be read back from (text that is not UTF-8, a number that is not finite).
+    // a file could not be read back from (text that is not UTF-8, a number that is not finite), then, once the
+    // file is written, whatever else the loader would refuse of it (CheckDocument), in the loader's words: the
+    // caller takes what was written for the document's only when it returns.
     void WriteFile(std::ostream& out);
     std::string FileText();
     // A document read from its file form as it streams in (nesting limited while parsing, every object and
@@ -619,6 +630,7 @@ private:
 
     std::string fName;
     std::filesystem::path fFile;
+    std::unordered_set<uint32> fNamedByAttributes;
     const uint64 fSerial;
     State fState;
     UID fRoot;

@@ -87,6 +87,8 @@ public:
     }
     // The sets interned now.
     static std::size_t Count();
+    // The sets interned now that name `uid` by a UID value (none: no run of any document names it).
+    static std::vector<Overrides> Naming(UID uid);
     // How many collections there have been: a set's identity names the same values until the next one.
     static uint32 Collections() { return sCollections.load(std::memory_order_relaxed); }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "Document.h"
+#include "DocumentChecks.h"
 #include "JsonWriter.h"
 #include "Limits.h"
 #include "PersistFormat.h"
@@ -537,6 +538,10 @@ void Document::WriteFile(std::ostream& stream)
     w.EndObject();
     w.Raw("\n");
     w.Flush();
+    // And every check the loader makes of references and values once it has read the objects, in its order: a
+    // value a file cannot hold is refused as the reader refuses it, the rest as the loader's checks do, before the
+    // file written is taken for the document's.
+    CheckDocument(*this);
 }
 
 }  // namespace host::doc

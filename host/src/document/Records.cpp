@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -151,6 +152,9 @@ struct OverrideSets {
     std::vector<MergeSlot> merged = std::vector<MergeSlot>(kFirstSize);
     std::size_t mergedCount = 0;
     uint32 epoch = 0;  // collections so far
+    // The sets that name an object by a UID value, by the UID they name: deleting an object finds at once whether
+    // any run may name it.
+    std::unordered_map<uint32, std::vector<uint32>> naming;
     std::size_t collectAt = kFirstCollect;  // Overrides::sCollectDue tells when the table has grown to it
 
     static constexpr std::size_t kFirstSize = 1024;  // a power of two
@@ -188,9 +192,30 @@ struct OverrideSets {
             chunks[place.chunk].store(chunk, std::memory_order_release);
         }
         std::construct_at(chunk + place.at, map, key);
+        try {
+            for (const auto& [cls, value] : map) {
+                if (const auto uid = value.AsUID(); uid && uid->IsValid()) naming[uid->Get()].push_back(handle);
+            }
+        } catch (...) {
+            Unname(handle);
+            std::destroy_at(chunk + place.at);
+            throw;
+        }
         if (unused.empty()) ++handed;
         else unused.pop_back();
         return handle;
+    }
+    // With the lock held: the set of `handle` (built) leaves the lists of the sets naming a UID.
+    void Unname(uint32 handle) noexcept
+    {
+        for (const auto& [cls, value] : At(handle)) {
+            const auto uid = value.AsUID();
+            if (!uid || !uid->IsValid()) continue;
+            if (const auto it = naming.find(uid->Get()); it != naming.end()) {
+                std::erase(it->second, handle);
+                if (it->second.empty()) naming.erase(it);
+            }
+        }
     }
     // With the lock held.
     uint32 Find(const OverrideMap& map)
@@ -306,6 +331,7 @@ struct OverrideSets {
         // Given out again lowest first: the sets of later edits gather in the chunks already touched.
         std::sort(dropped.begin(), dropped.end(), std::greater<>());
         for (const uint32 handle : dropped) {
+            Unname(handle);
             std::destroy_at(&At(handle));
             unused.push_back(handle);
         }
@@ -342,6 +368,20 @@ const OverrideMap& Overrides::Map() const
 {
     static const OverrideMap kNone;
     return fHandle ? OverrideSets::At(fHandle) : kNone;
+}
+
+std::vector<Overrides> Overrides::Naming(UID uid)
+{
+    OverrideSets& all = OverrideSets::Get();
+    std::lock_guard<std::mutex> hold(all.lock);
+    std::vector<Overrides> sets;
+    const auto it = all.naming.find(uid.Get());
+    if (it == all.naming.end()) return sets;
+    for (const uint32 handle : it->second) {
+        const OverrideMap& map = OverrideSets::At(handle);
+        if (std::any_of(map.begin(), map.end(), [&](const auto& entry) { return entry.second.AsUID() == uid; })) sets.push_back(Overrides(handle));
+    }
+    return sets;
 }
 
 std::size_t Overrides::Collect()

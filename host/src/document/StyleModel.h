@@ -66,6 +66,10 @@ Status SetStyleAttribute(Document& doc, UID style, ClassID attrClass, const Attr
 Status RemoveStyleAttribute(Document& doc, UID style, ClassID attrClass);
 // A value's class and type; and for UID values that the UID names an object of the document.
 Status CheckValue(const Document& doc, ClassID attrClass, const AttrValue& value);
+// Takes out every attribute that names `uid`: the overrides of the stories' character and paragraph runs, the
+// attributes of the styles and of the document. What it costs: nothing when no override set and no style names
+// the object, else the runs of the stories and the styles.
+void ClearAttributesNaming(Document& doc, UID uid);
 
 // Values along the chains: null where nothing sets the class. The value is the one the style or the run holds:
 // read it before the document changes.

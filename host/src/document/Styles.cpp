@@ -2,6 +2,8 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <span>
+#include <unordered_set>
 
 #include "attributes/AttrValue.h"
 #include "StyleModel.h"
@@ -385,6 +387,37 @@ Status CheckValue(const Document& doc, ClassID attr, const AttrValue& value)
     return CheckHostRange(attr, value);
 }
 
+void ClearAttributesNaming(Document& doc, UID uid)
+{
+    const auto names = [uid](const auto& entry) { return entry.second.AsUID() == uid; };
+    if (const std::vector<doc::Overrides> sets = doc::Overrides::Naming(uid); !sets.empty()) {
+        std::unordered_set<uint32> naming;
+        for (const doc::Overrides set : sets) naming.insert(set.Id());
+        for (const UID storyUID : doc.Root().Extra().stories) {
+            const Record* story = doc.Get(storyUID);
+            if (!story || storyUID == uid) continue;
+            for (const ClassID strand : {kCharAttrStrandBoss, kParaAttrStrandBoss}) {
+                const RunList* runs = Strand(*story, strand);
+                if (!runs || std::none_of(runs->begin(), runs->end(), [&](const Run& run) { return naming.contains(run.overrides.Id()); })) continue;
+                const auto length = static_cast<int32>(runs->Measure().length);
+                doc::RunsModify(doc.Edit(storyUID).EditLists().strands[strand.Get()], 0, length,
+                                [&](doc::RunAttrs& run) { std::erase_if(run.overrides, names); });
+            }
+        }
+    }
+    if (!doc.MayBeNamedByAttribute(uid)) return;
+    const auto clear = [&](UID holder) {
+        const Record* r = doc.Get(holder);
+        if (r && holder != uid && std::any_of(r->Extra().attributes.begin(), r->Extra().attributes.end(), names)) {
+            std::erase_if(doc.Edit(holder).EditExtra().attributes, names);
+        }
+    };
+    clear(doc.GetRootUID());
+    for (StyleKind kind : kAllKinds) {
+        for (const UID style : StylesOf(doc, kind)) clear(style);
+    }
+}
+
 namespace {
 // Styles and the document (its workspace's own list) hold attribute lists.
 bool HoldsAttributeList(const Record* r) { return r && (r->kind == Kind::Style || r->kind == Kind::Document); }
@@ -398,6 +431,7 @@ Status SetStyleAttribute(Document& doc, UID style, ClassID attr, const AttrValue
     if (!check.ok()) return check;
     auto it = r->Extra().attributes.find(attr.Get());
     if (it == r->Extra().attributes.end() || it->second != value) doc.Edit(style).EditExtra().attributes[attr.Get()] = value;
+    if (const auto uid = value.AsUID(); uid && uid->IsValid()) doc.NoteNamedByAttribute(*uid);
     return {};
 }
 
@@ -902,17 +936,39 @@ void CheckStyleReferences(const Document& doc, UID uid, const Record& r)
             fail("bad colour space or components");
         }
         break;
-    case Kind::Story:
+    case Kind::Story: {
+        // Runs share a few styles and sets of overrides: each is checked once (a set's identity stands for its
+        // values while no collection comes between).
+        // Sets are numbered densely from 1: a flag per number.
+        std::vector<bool> setsChecked;
         for (ClassID strand : {kCharAttrStrandBoss, kParaAttrStrandBoss}) {
             const RunList* runs = Strand(r, strand);
             if (!runs) continue;
-            for (const Run& run : *runs) {
-                const Status s = CheckStyleForStrand(doc, run.style, strand);
-                if (!s.ok()) fail(s.message);
-                checkValues(run.overrides);
-            }
+            std::vector<UID> stylesChecked;
+            UID lastStyle;
+            bool first = true;
+            runs->ForEachChunk([&](const Run* chunk, std::size_t n) {
+                for (const Run& run : std::span(chunk, n)) {
+                    if ((first || run.style != lastStyle) &&
+                        std::find(stylesChecked.begin(), stylesChecked.end(), run.style) == stylesChecked.end()) {
+                        const Status s = CheckStyleForStrand(doc, run.style, strand);
+                        if (!s.ok()) fail(s.message);
+                        stylesChecked.push_back(run.style);
+                    }
+                    first = false;
+                    lastStyle = run.style;
+                    if (const uint32 set = run.overrides.Id(); set != 0) {
+                        if (set >= setsChecked.size()) setsChecked.resize(std::size_t{set} + 1);
+                        if (!setsChecked[set]) {
+                            checkValues(run.overrides);
+                            setsChecked[set] = true;
+                        }
+                    }
+                }
+            });
         }
         break;
+    }
     case Kind::PageItem:
         if (r.objectStyle.IsValid() && !IsStyle(doc, r.objectStyle, kObjectStyle)) fail("its object style is no object style");
         break;

@@ -1,6 +1,7 @@
 // Find/change: the session's options, the find/change service with its search state, search targets and
 // the find, change and change-all commands.
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <span>
 
@@ -769,10 +770,26 @@ protected:
     }
     ErrorCode Fail(const std::string& message, ErrorCode code = kFailure)
     {
+        const std::string said = code == kOutOfMemoryError ? message + ": memory ran out" : message;
         Data().fStatus = IFindChangeCmdData::kError;
-        Data().fMessage = message;
-        FindChangeArea::Get().lastError = message;
+        Data().fMessage = said;
+        FindChangeArea::Get().lastError = said;
         return code;
+    }
+    // Memory that runs out in the command's own work is said as such: the host puts the documents back and
+    // answers kOutOfMemoryError.
+    ErrorCode Execute() override
+    {
+        try {
+            return CCommand::Execute();
+        } catch (const std::bad_alloc&) {
+            try {
+                Fail("memory ran out");
+            } catch (const std::bad_alloc&) {
+                Data().fStatus = IFindChangeCmdData::kError;
+            }
+            throw;
+        }
     }
     // The search and its story, or a failure.
     Search* Current(bool needsBegun, const Record** story = nullptr)

@@ -2,6 +2,7 @@
 // anchored frames, anchored frames of an object style to footnotes; their refusals and cancels.
 #include <gmock/gmock.h>
 
+#include "CommandFaults.h"
 #include "TextBatchFixture.h"
 #include "host/core/InterfacePtr.h"
 #include "host/document/ICommand.h"
@@ -161,6 +162,47 @@ TEST_F(FootnoteConversionsTest, FootnotesBecomeMarkedText)
         EXPECT_NE(styles.StyleAt(story, 0, false), emphasis);
         for (int32 i : {1, 5, 7, 12}) EXPECT_EQ(styles.StyleAt(story, i, false), emphasis) << i;
         EXPECT_NE(styles.StyleAt(story, 6, false), emphasis);
+    }
+}
+
+// Memory that runs out in any command of a conversion fails the run, leaves the document as it was and says so,
+// whatever the step: the reference put in, the footnote made, the text moved, the markers put in or taken out.
+TEST_F(FootnoteConversionsTest, MemoryRunningOutInAnyStepIsSaid)
+{
+    const UID emphasis = styles.Create(kCharacterStyle, "Emphasis");
+    const auto toFootnotes = [&] {
+        const UID story = Story("a##x%%b");
+        return [=] { return MarkedStoryToFootnotes(Ref(story), none, none, WideString("##"), WideString("%%"), kFalse); };
+    };
+    const auto toMarkedText = [&] {
+        const UID story = Story("ab");
+        footnotes.Add(story, 1, "x");
+        return [=] {
+            InterfacePtr<ITextModel> model(Model(story));
+            return FootnotesToMarkedRange(model.get(), WholeStoryRange(model.get()), emphasis, WideString("##"), WideString("%%"));
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<std::function<int32()>()> make;
+        ClassID command;
+    };
+    const std::vector<Case> cases = {
+        {"to footnotes: the reference", toFootnotes, kInsertTextCmdBoss},
+        {"to footnotes: the footnote", toFootnotes, kCreateFootnoteCmdBoss},
+        {"to footnotes: the markers taken out", toFootnotes, kDeleteTextCmdBoss},
+        {"to marked text: the markers", toMarkedText, kInsertTextCmdBoss},
+        {"to marked text: the reference taken out", toMarkedText, kDeleteTextCmdBoss},
+        {"to marked text: the style", toMarkedText, kApplyTextStyleCmdBoss},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto work = c.make();
+        ClearFootnoteRunFailure();
+        d::RunOutOfMemoryAt(driver, c.command, 1);
+        ExpectFailsUnchanged(work);
+        d::ClearCommandFaults(driver);
+        EXPECT_THAT(FootnoteRunFailure(), ::testing::StartsWith("Memory ran out. "));
     }
 }
 

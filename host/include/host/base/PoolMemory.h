@@ -38,6 +38,11 @@ inline constexpr std::size_t kOwnMappingFrom = std::size_t(1) << 20;
 inline constexpr std::size_t kPreparedFrom = 4 * kBlockBytes;
 inline constexpr std::size_t kKeptBytes = std::size_t(1) << 30;
 
+// A test's seam: called before every allocation of the pool (Allocate, Cut) while set; it may throw
+// std::bad_alloc to refuse it, as the system would, and the pool is then as it was. Null (none) but in tests.
+using AllocationHook = void (*)();
+void SetAllocationHook(AllocationHook hook) noexcept;
+
 // Room for `size` bytes, aligned on 16, and giving it back with the same size.
 void* Allocate(std::size_t size);
 void Release(void* p, std::size_t size) noexcept;

@@ -9,6 +9,11 @@
 
 class IDataBase {
 public:
+    // UIDs handed out inside a command that fails (or a sequence aborted, or rolled back to its mark) are given
+    // back with the objects: once the command has failed, such a UID resolves to nil here (no object, no class,
+    // no interface), and the next command that makes an object hands it out again, for another object. A plug-in
+    // that keeps a UID made inside a command drops it when the command fails; an undone step's UIDs, by contrast,
+    // stay taken (redo brings their objects back under them).
     // The interface of the object with one reference; null for a nil or deleted UID.
     virtual IPMUnknown* Instantiate(UID uid, PMIID interfaceID) const = 0;
     virtual bool16 IsValidUID(UID uid) const = 0;
