@@ -52,6 +52,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// While it lives, the pool's allocations (records, the nodes of their lists, text) count with the program's.
+struct PoolAllocationsCount {
+    PoolAllocationsCount() { host::pool::SetAllocationHook(&OnAllocation); }
+    ~PoolAllocationsCount() { host::pool::SetAllocationHook(nullptr); }
+    PoolAllocationsCount(const PoolAllocationsCount&) = delete;
+    PoolAllocationsCount& operator=(const PoolAllocationsCount&) = delete;
+};
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
@@ -196,10 +204,7 @@ TEST(OutOfMemoryTest, EveryAllocationOfJournaledEditsInASequenceCanFailAndEachIs
 {
     // The records, the nodes of their lists and the text come from the pool: its allocations count with the
     // program's.
-    host::pool::SetAllocationHook(&OnAllocation);
-    struct Unhook {
-        ~Unhook() { host::pool::SetAllocationHook(nullptr); }
-    } unhook;
+    const PoolAllocationsCount counting;
     host::driver::Driver driver;
     host::driver::Documents docs(driver);
     docs.New("Book", 300, 400);
@@ -271,10 +276,7 @@ TEST(OutOfMemoryTest, EveryAllocationOfJournaledEditsInASequenceCanFailAndEachIs
 // saying that memory ran out (or, before its command is made, by the exception), and the document is as it was.
 TEST(OutOfMemoryTest, AChangeAllThatRunsOutOfMemorySaysSoAtEveryAllocation)
 {
-    host::pool::SetAllocationHook(&OnAllocation);
-    struct Unhook {
-        ~Unhook() { host::pool::SetAllocationHook(nullptr); }
-    } unhook;
+    const PoolAllocationsCount counting;
     host::driver::Driver driver;
     host::driver::Documents docs(driver);
     docs.New("Book", 300, 400);

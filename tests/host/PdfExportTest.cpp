@@ -80,6 +80,23 @@ public:
     }
     int Width() const { return fWidth; }
     int Height() const { return fHeight; }
+    // The centre of the ink (red below 128) in the `size` x `size` square from (left, top), and how many pixels it has.
+    struct Centre {
+        double x = 0, y = 0;
+        int pixels = 0;
+    };
+    Centre InkCentre(int left, int top, int size) const
+    {
+        Centre c;
+        for (int py = top; py < top + size; ++py) {
+            for (int px = left; px < left + size; ++px) {
+                if (At(px, py).r >= 128) continue;
+                c.x += px, c.y += py, ++c.pixels;
+            }
+        }
+        if (c.pixels > 0) c.x /= c.pixels, c.y /= c.pixels;
+        return c;
+    }
 
 private:
     int fWidth = 0, fHeight = 0;
@@ -512,17 +529,10 @@ TEST_F(PdfExportTest, WithNoFontFolderVerticalPunctuationIsDrawnInItsVerticalFor
     for (int k : {1, 3}) {
         SCOPED_TRACE(k);
         const double left = line.origin.X().Value(), top = (line.origin.Y() + line.glyphs[k].x).Value() - 40;
-        double x = 0, y = 0;
-        int dark = 0;
-        for (int py = static_cast<int>(top); py < static_cast<int>(top) + 40; ++py) {
-            for (int px = static_cast<int>(left); px < static_cast<int>(left) + 40; ++px) {
-                if (page.At(px, py).r >= 128) continue;
-                x += px, y += py, ++dark;
-            }
-        }
+        const auto [x, y, dark] = page.InkCentre(static_cast<int>(left), static_cast<int>(top), 40);
         ASSERT_GT(dark, 10);
-        EXPECT_GT(x / dark - left, 24) << "right of the middle";
-        EXPECT_LT(y / dark - top, 16) << "above the middle";
+        EXPECT_GT(x - left, 24) << "right of the middle";
+        EXPECT_LT(y - top, 16) << "above the middle";
     }
 }
 
@@ -593,17 +603,10 @@ TEST_F(PdfExportTest, TraditionalChineseDownAColumnDrawsItsMarksInTheMiddleOfThe
     for (int k : {1, 3}) {
         SCOPED_TRACE(k);
         const double left = line.origin.X().Value(), top = (line.origin.Y() + line.glyphs[k].x).Value() - 40;
-        double x = 0, y = 0;
-        int dark = 0;
-        for (int py = static_cast<int>(top); py < static_cast<int>(top) + 40; ++py) {
-            for (int px = static_cast<int>(left); px < static_cast<int>(left) + 40; ++px) {
-                if (page.At(px, py).r >= 128) continue;
-                x += px, y += py, ++dark;
-            }
-        }
+        const auto [x, y, dark] = page.InkCentre(static_cast<int>(left), static_cast<int>(top), 40);
         ASSERT_GT(dark, 10);
-        EXPECT_NEAR(x / dark - left, 20, 8) << "across the middle";
-        EXPECT_NEAR(y / dark - top, 20, 8) << "down the middle";
+        EXPECT_NEAR(x - left, 20, 8) << "across the middle";
+        EXPECT_NEAR(y - top, 20, 8) << "down the middle";
     }
 }
 
