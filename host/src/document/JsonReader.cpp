@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <istream>
 
 #include "Document.h"
 #include "JsonWriter.h"
@@ -47,6 +48,12 @@ FileBytes::int_type FileBytes::underflow()
 void FileBytes::RefuseNul() const
 {
     throw HostDocError("not a document file (not JSON at byte " + std::to_string(fNulAt + 1) + ": a NUL byte)");
+}
+
+void StreamedJson::Parse(FileBytes& bytes)
+{
+    std::istream input(&bytes);
+    nlohmann::json::sax_parse(input, this);
 }
 
 bool StreamedJson::null()

@@ -193,6 +193,10 @@ public:
     }
 
     Node& Result() { return fResult; }
+    // Reads the JSON text of `bytes`, event by event, into this reader. The parser runs here, beside the events'
+    // handlers, so that it calls them directly rather than through the handler's table. Throws what the parser
+    // and the handlers throw.
+    void Parse(FileBytes& bytes);
 
     bool null() override;
     bool boolean(bool v) override;

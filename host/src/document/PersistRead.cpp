@@ -291,8 +291,7 @@ public:
                          [](const auto& levels) { return InRuns(levels); },
                          [this](const auto& levels, RunFields& run) { TakeRun(levels, run); });
         try {
-            std::istream input(&bytes);
-            nlohmann::json::sax_parse(input, &sax);
+            sax.Parse(bytes);
         } catch (const HostDocError&) {
             throw;
         } catch (const nlohmann::json::exception& e) {
