@@ -52,6 +52,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A new document of one page whose one text frame holds `text`; the frame's story.
+UID NewBookWithStory(host::driver::Documents& docs, const char* text)
+{
+    docs.New("Book", 300, 400);
+    docs.AddSpread(1);
+    return docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 390), text));
+}
+
 // While it lives, the pool's allocations (records, the nodes of their lists, text) count with the program's.
 struct PoolAllocationsCount {
     PoolAllocationsCount() { host::pool::SetAllocationHook(&OnAllocation); }
@@ -207,9 +215,7 @@ TEST(OutOfMemoryTest, EveryAllocationOfJournaledEditsInASequenceCanFailAndEachIs
     const PoolAllocationsCount counting;
     host::driver::Driver driver;
     host::driver::Documents docs(driver);
-    docs.New("Book", 300, 400);
-    docs.AddSpread(1);
-    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "汉字 text\rsecond paragraph"));
+    const UID story = NewBookWithStory(docs, "汉字 text\rsecond paragraph");
     host::doc::Document& doc = *host::doc::AsDocument(docs.Front());
     const std::string start = docs.Dump();
     // Edits of the story's text, runs and paragraph runs, several to a command, each journaled.
@@ -279,9 +285,7 @@ TEST(OutOfMemoryTest, AChangeAllThatRunsOutOfMemorySaysSoAtEveryAllocation)
     const PoolAllocationsCount counting;
     host::driver::Driver driver;
     host::driver::Documents docs(driver);
-    docs.New("Book", 300, 400);
-    docs.AddSpread(1);
-    const UID story = docs.StoryOf(docs.AddTextFrame(1, PMRect(10, 10, 290, 390), "tea and rice, tea and 茶\rtea"));
+    const UID story = NewBookWithStory(docs, "tea and rice, tea and 茶\rtea");
     const std::string before = docs.Dump();
     host::driver::FindRequest request;
     request.find = "tea";

@@ -104,7 +104,8 @@ TEST_F(TextRenderingTest, TextInAnInstalledFontIsDrawnAsItsOutlinesEachDefinedOn
     EXPECT_NE(svg.find(def), std::string::npos) << svg;
     EXPECT_LT(svg.find("<defs>"), svg.find("<g data-spread"));
     // What the font lacks stays text in the system font it was set with, then the family named; text in a font that
-    // is not installed, in the family named, then the installed font it was set with.
+    // is not installed, in the installed font it was set with, then the family named: first always the face the
+    // composer measured it in.
     EXPECT_TRUE(std::regex_search(svg, std::regex(R"re(<text x="40" y="22" font-family="[^"]+, Galley Serif" font-size="12">x</text>)re"))) << svg;
     EXPECT_TRUE(std::regex_search(svg, std::regex(R"re(font-family="Galley Café, No Such Family" font-size="12">A一</text>)re"))) << svg;
     EXPECT_TRUE(std::regex_search(svg, std::regex(R"re(font-family="[^"]+, Galley Café" font-size="12">B</text>)re"))) << svg;
